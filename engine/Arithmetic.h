@@ -1,0 +1,137 @@
+// Integer and float arithmetic used by the grammars' semantic actions.
+//
+// Every integer operation promotes its operands to 32 bits (sign extension
+// for the signed types, zero extension for the unsigned 8- and 16-bit types),
+// computes on unsigned 32-bit bit patterns where the result may overflow, and
+// stores the low bits back into the slot type. Nothing here relies on signed
+// overflow, oversized shifts or trapping divisions.
+#ifndef TALLYVOX_ENGINE_ARITHMETIC_H
+#define TALLYVOX_ENGINE_ARITHMETIC_H
+
+#include <cstdint>
+#include <type_traits>
+
+namespace tallyvox {
+
+template <typename T>
+struct IntTraits {
+    static_assert(std::is_integral<T>::value && sizeof(T) <= 4, "integer slot type of at most 32 bits");
+    // `char` is the signed 8-bit type of the calculator on every platform.
+    static constexpr bool isSigned = std::is_same<T, char>::value || std::is_signed<T>::value;
+    static constexpr unsigned width = sizeof(T) * 8;
+    using Signed = std::conditional_t<sizeof(T) == 1, signed char, std::make_signed_t<T>>;
+    using Unsigned = std::make_unsigned_t<T>;
+    // Arithmetic on `unsigned int` is unsigned 32-bit; on every other type it is signed 32-bit.
+    using Promoted = std::conditional_t<std::is_same<T, unsigned int>::value, unsigned int, int>;
+};
+
+// The value of `v` as a signed or unsigned 32-bit integer, by the type's signedness.
+template <typename T>
+constexpr typename IntTraits<T>::Promoted Promote(T v)
+{
+    if constexpr (IntTraits<T>::isSigned)
+        return static_cast<int>(static_cast<typename IntTraits<T>::Signed>(v));
+    else
+        return static_cast<typename IntTraits<T>::Promoted>(v);
+}
+
+// The 32-bit two's-complement pattern of the promoted value.
+template <typename T>
+constexpr std::uint32_t Bits(T v)
+{
+    return static_cast<std::uint32_t>(Promote(v));
+}
+
+// Keeps the low bits of a 32-bit result at the width of T, read as T.
+template <typename T>
+constexpr T Store(std::uint32_t bits)
+{
+    if constexpr (IntTraits<T>::isSigned)
+        return static_cast<T>(static_cast<typename IntTraits<T>::Signed>(
+            static_cast<typename IntTraits<T>::Unsigned>(bits)));
+    else
+        return static_cast<T>(bits);
+}
+
+template <typename T>
+struct IntArithmetic {
+    static constexpr T FromSigned(int literal) { return Store<T>(static_cast<std::uint32_t>(literal)); }
+    static constexpr T FromUnsigned(unsigned int literal) { return Store<T>(literal); }
+
+    static constexpr T Add(T a, T b) { return Store<T>(Bits(a) + Bits(b)); }
+    static constexpr T Subtract(T a, T b) { return Store<T>(Bits(a) - Bits(b)); }
+    static constexpr T Multiply(T a, T b) { return Store<T>(Bits(a) * Bits(b)); }
+
+    // Quotient truncated toward zero. A zero divisor yields 0 and raises
+    // `divisionByZero`; the most negative value divided by -1 wraps to itself.
+    static constexpr T Divide(T a, T b, bool& divisionByZero)
+    {
+        const auto pa = Promote(a);
+        const auto pb = Promote(b);
+        if (pb == 0) {
+            divisionByZero = true;
+            return T(0);
+        }
+        if constexpr (std::is_signed<decltype(pb)>::value) {
+            if (pb == -1)
+                return Store<T>(0u - Bits(a));
+        }
+        return Store<T>(static_cast<std::uint32_t>(pa / pb));
+    }
+
+    static constexpr T Remainder(T a, T b, bool& divisionByZero)
+    {
+        const auto pa = Promote(a);
+        const auto pb = Promote(b);
+        if (pb == 0) {
+            divisionByZero = true;
+            return T(0);
+        }
+        if constexpr (std::is_signed<decltype(pb)>::value) {
+            if (pb == -1)
+                return T(0);
+        }
+        return Store<T>(static_cast<std::uint32_t>(pa % pb));
+    }
+
+    // Shift counts are the promoted right operand modulo 32.
+    static constexpr T ShiftLeft(T a, T b) { return Store<T>(Bits(a) << (Bits(b) & 31u)); }
+    static constexpr T ShiftRight(T a, T b)
+    {
+        const unsigned count = Bits(b) & 31u;
+        if constexpr (IntTraits<T>::isSigned) {
+            const int pa = Promote(a);
+            // Sign-filling without shifting a negative value: ~x is non-negative.
+            const int shifted = pa < 0 ? ~(~pa >> count) : pa >> count;
+            return Store<T>(static_cast<std::uint32_t>(shifted));
+        } else {
+            return Store<T>(Bits(a) >> count);
+        }
+    }
+
+    static constexpr T Less(T a, T b) { return T(Promote(a) < Promote(b)); }
+    static constexpr T LessEqual(T a, T b) { return T(Promote(a) <= Promote(b)); }
+    static constexpr T Greater(T a, T b) { return T(Promote(a) > Promote(b)); }
+    static constexpr T GreaterEqual(T a, T b) { return T(Promote(a) >= Promote(b)); }
+    static constexpr T Equal(T a, T b) { return T(Promote(a) == Promote(b)); }
+    static constexpr T NotEqual(T a, T b) { return T(Promote(a) != Promote(b)); }
+    static constexpr T BitAnd(T a, T b) { return Store<T>(Bits(a) & Bits(b)); }
+    static constexpr T BitXor(T a, T b) { return Store<T>(Bits(a) ^ Bits(b)); }
+    static constexpr T BitOr(T a, T b) { return Store<T>(Bits(a) | Bits(b)); }
+    static constexpr T LogicalAnd(T a, T b) { return T(a != T(0) && b != T(0)); }
+    static constexpr T LogicalOr(T a, T b) { return T(a != T(0) || b != T(0)); }
+
+    static constexpr T Negate(T b) { return Store<T>(0u - Bits(b)); }
+    static constexpr T LogicalNot(T b) { return T(b == T(0)); }
+    static constexpr T Complement(T b) { return Store<T>(~Bits(b)); }
+    static constexpr T Increment(T b) { return Store<T>(Bits(b) + 1u); }
+    static constexpr T Decrement(T b) { return Store<T>(Bits(b) - 1u); }
+};
+
+// Rounds a non-negative double to the nearest float (ties to even) without
+// the undefined conversion of values beyond the float range.
+float DoubleToFloat(double value);
+
+} // namespace tallyvox
+
+#endif

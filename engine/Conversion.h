@@ -1,0 +1,51 @@
+// Builds the Hex and Binary result texts of a value.
+#ifndef TALLYVOX_ENGINE_CONVERSION_H
+#define TALLYVOX_ENGINE_CONVERSION_H
+
+#include "Arithmetic.h"
+
+#include <boost/format.hpp>
+
+#include <cstdint>
+#include <locale>
+#include <string>
+
+namespace tallyvox {
+
+class Conversion {
+public:
+    // Appends "0x" and the lower-case hexadecimal digits of the value's bit
+    // pattern at its own width: 8-bit values always get two digits, wider
+    // values no leading zeros.
+    template <typename T>
+    void PrimitiveToHexString(T value, std::string& out) const
+    {
+        static_assert(sizeof(T) <= 4, "integer types of at most 32 bits");
+        if constexpr (sizeof(T) == 1) {
+            static const char hex_symbols[] = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(value);
+            out += "0x";
+            out += hex_symbols[byte >> 4];
+            out += hex_symbols[byte & 0x0f];
+        } else {
+            out += (boost::format("0x%x", std::locale::classic()) % value).str();
+        }
+    }
+
+    // Appends "0b" and one digit per bit of the type's width, most significant first.
+    template <typename T>
+    void PrimitiveToBinaryString(T value, std::string& out) const
+    {
+        const std::uint32_t bits = Bits(value);
+        out += "0b";
+        for (unsigned bit = IntTraits<T>::width; bit-- > 0;)
+            out += ((bits >> bit) & 1u) ? '1' : '0';
+    }
+
+    // Appends "*Bitwise* binary: " and the 32 bits of the IEEE 754 pattern.
+    void PrimitiveToBinaryString(float value, std::string& out) const;
+};
+
+} // namespace tallyvox
+
+#endif

@@ -1,0 +1,100 @@
+#include "EquationSolver.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tallyvox {
+
+float DoubleToFloat(double value)
+{
+    // Doubles from the midpoint between the largest float and 2^128 upwards
+    // round to infinity; converting them directly would be undefined.
+    constexpr double infinityThreshold = 0x1.ffffffp127;
+    if (std::isnan(value))
+        return std::numeric_limits<float>::quiet_NaN();
+    if (std::fabs(value) >= infinityThreshold)
+        return std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(std::signbit(value) ? -1 : 1));
+    return static_cast<float>(value);
+}
+
+namespace {
+
+template <typename GrammarT>
+void ClearFlags(GrammarT const&)
+{
+}
+
+template <typename ContextT>
+void ClearFlags(IntCalculator<ContextT> const& grammar)
+{
+    grammar.m_divisionByZero = false;
+}
+
+template <typename GrammarT>
+bool DividedByZero(GrammarT const&)
+{
+    return false;
+}
+
+template <typename ContextT>
+bool DividedByZero(IntCalculator<ContextT> const& grammar)
+{
+    return grammar.m_divisionByZero;
+}
+
+} // namespace
+
+EquationSolver::EquationSolver() : m_parseInfo() {}
+
+EquationSolver::~EquationSolver() = default;
+
+template <typename GrammarT, typename T>
+std::string EquationSolver::SolveWith(GrammarT const& grammar, std::string const& equation, T& result)
+{
+    using namespace boost::spirit::classic;
+    T local = T();
+    ClearFlags(grammar);
+    m_parseInfo = parse(equation.c_str(), grammar[phoenix::var(local) = phoenix::arg1] >> !end_p, space_p);
+    if (!m_parseInfo.full) {
+        m_lastStatus = SolveStatus::SyntaxError;
+        return std::string(m_parseInfo.stop);
+    }
+    if (DividedByZero(grammar)) {
+        m_lastStatus = SolveStatus::DivisionByZero;
+        return std::string();
+    }
+    m_lastStatus = SolveStatus::Success;
+    result = local;
+    return std::string();
+}
+
+std::string EquationSolver::Solve(std::string equation, float& result)
+{
+    return SolveWith(m_floatCalculator, equation, result);
+}
+std::string EquationSolver::Solve(std::string equation, int& result)
+{
+    return SolveWith(m_intCalculator, equation, result);
+}
+std::string EquationSolver::Solve(std::string equation, short& result)
+{
+    return SolveWith(m_shortCalculator, equation, result);
+}
+std::string EquationSolver::Solve(std::string equation, char& result)
+{
+    return SolveWith(m_charCalculator, equation, result);
+}
+std::string EquationSolver::Solve(std::string equation, unsigned int& result)
+{
+    return SolveWith(m_uIntCalculator, equation, result);
+}
+std::string EquationSolver::Solve(std::string equation, unsigned short& result)
+{
+    return SolveWith(m_uShortCalculator, equation, result);
+}
+std::string EquationSolver::Solve(std::string equation, unsigned char& result)
+{
+    return SolveWith(m_uCharCalculator, equation, result);
+}
+
+} // namespace tallyvox

@@ -1,0 +1,61 @@
+// Parses and evaluates one equation line in one of the seven primitive types.
+#ifndef TALLYVOX_ENGINE_EQUATIONSOLVER_H
+#define TALLYVOX_ENGINE_EQUATIONSOLVER_H
+
+#include "Closures.h"
+#include "FloatCalculator.h"
+#include "IntCalculator.h"
+
+#include <boost/spirit/include/classic_core.hpp>
+
+#include <string>
+
+namespace tallyvox {
+
+// How the last call of Solve ended.
+enum class SolveStatus {
+    Success,        // the whole line parsed; the result was written
+    SyntaxError,    // the line did not parse; the remainder says where it stopped (it may be empty)
+    DivisionByZero, // the line parsed, but an integer division or remainder by zero was computed
+};
+
+class EquationSolver {
+public:
+    EquationSolver();
+    ~EquationSolver();
+    EquationSolver(const EquationSolver&) = delete;
+    EquationSolver& operator=(const EquationSolver&) = delete;
+
+    // Each overload parses `equation` up to its first NUL character with the
+    // grammar of its type. On success it writes `result` and returns the empty
+    // string. Otherwise `result` is left untouched and the return value is the
+    // rest of the line from where parsing stopped, which is empty when parsing
+    // stopped at the very end of the line; LastStatus() tells the cases apart.
+    std::string Solve(std::string equation, float& result);
+    std::string Solve(std::string equation, int& result);
+    std::string Solve(std::string equation, short& result);
+    std::string Solve(std::string equation, char& result);
+    std::string Solve(std::string equation, unsigned int& result);
+    std::string Solve(std::string equation, unsigned short& result);
+    std::string Solve(std::string equation, unsigned char& result);
+
+    SolveStatus LastStatus() const { return m_lastStatus; }
+
+private:
+    template <typename GrammarT, typename T>
+    std::string SolveWith(GrammarT const& grammar, std::string const& equation, T& result);
+
+    FloatCalculator<boost::spirit::classic::closure_context<FloatCalcClosure>> m_floatCalculator;
+    IntCalculator<boost::spirit::classic::closure_context<IntCalcClosure>> m_intCalculator;
+    IntCalculator<boost::spirit::classic::closure_context<ShortCalcClosure>> m_shortCalculator;
+    IntCalculator<boost::spirit::classic::closure_context<CharCalcClosure>> m_charCalculator;
+    IntCalculator<boost::spirit::classic::closure_context<uIntCalcClosure>> m_uIntCalculator;
+    IntCalculator<boost::spirit::classic::closure_context<uShortCalcClosure>> m_uShortCalculator;
+    IntCalculator<boost::spirit::classic::closure_context<uCharCalcClosure>> m_uCharCalculator;
+    boost::spirit::classic::parse_info<char const*> m_parseInfo;
+    SolveStatus m_lastStatus = SolveStatus::SyntaxError;
+};
+
+} // namespace tallyvox
+
+#endif

@@ -1,0 +1,142 @@
+#include "Evaluation.h"
+
+#include "Conversion.h"
+
+#include <boost/format.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <locale>
+#include <type_traits>
+
+namespace tallyvox {
+
+namespace {
+
+// Truncates a float toward zero into a signed 32-bit integer; NaN, the
+// infinities and values outside the int range give -2147483648.
+int FloatIntegerView(float value)
+{
+    if (std::isnan(value) || value >= 2147483648.0f || value < -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+template <typename E, typename I>
+I IntegerView(E value)
+{
+    if constexpr (std::is_same<E, float>::value)
+        return FloatIntegerView(value);
+    else
+        return Store<I>(Bits(value));
+}
+
+template <typename E>
+float FloatView(E value)
+{
+    if constexpr (std::is_same<E, float>::value)
+        return value;
+    else
+        return static_cast<float>(Promote(value));
+}
+
+} // namespace
+
+template <typename E, typename I, typename S>
+Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
+{
+    Evaluation evaluation;
+    E value = E(0);
+    evaluation.remainder = solver.Solve(equation, value);
+    evaluation.status = solver.LastStatus();
+    ResultTexts& out = evaluation.texts;
+
+    switch (evaluation.status) {
+    case SolveStatus::SyntaxError:
+        out.intText = texts::equationError;
+        out.binary = evaluation.remainder;
+        return evaluation;
+    case SolveStatus::DivisionByZero:
+        out.intText = texts::divisionByZero;
+        return evaluation;
+    case SolveStatus::Success:
+        break;
+    }
+
+    const I integerView = IntegerView<E, I>(value);
+    const S signedView = Store<S>(Bits(integerView));
+    const Conversion conversion;
+
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(Promote(signedView)));
+    out.intText = buffer;
+
+    // Zero-extend first: "%u" prints a signed argument with its sign, and an
+    // 8-bit argument as a character.
+    const auto unsignedView = static_cast<unsigned int>(static_cast<typename IntTraits<I>::Unsigned>(integerView));
+    out.uintText = (boost::format("+%u", std::locale::classic()) % unsignedView).str();
+
+    out.floatText = (boost::format("%f", std::locale::classic()) % static_cast<double>(FloatView(value))).str();
+    conversion.PrimitiveToHexString(integerView, out.hex);
+    conversion.PrimitiveToBinaryString(value, out.binary);
+    return evaluation;
+}
+
+template Evaluation EvaluateEquation<int, int, int>(EquationSolver&, const std::string&);
+template Evaluation EvaluateEquation<short, short, short>(EquationSolver&, const std::string&);
+template Evaluation EvaluateEquation<char, char, char>(EquationSolver&, const std::string&);
+template Evaluation EvaluateEquation<unsigned int, unsigned int, int>(EquationSolver&, const std::string&);
+template Evaluation EvaluateEquation<unsigned short, unsigned short, short>(EquationSolver&, const std::string&);
+template Evaluation EvaluateEquation<unsigned char, unsigned char, char>(EquationSolver&, const std::string&);
+template Evaluation EvaluateEquation<float, int, int>(EquationSolver&, const std::string&);
+
+Evaluation EvaluateEquation(EquationSolver& solver, PrimitiveType type, const std::string& equation)
+{
+    switch (type) {
+    case PrimitiveType::Int32:
+        return EvaluateEquation<int, int, int>(solver, equation);
+    case PrimitiveType::Int16:
+        return EvaluateEquation<short, short, short>(solver, equation);
+    case PrimitiveType::Int8:
+        return EvaluateEquation<char, char, char>(solver, equation);
+    case PrimitiveType::UInt32:
+        return EvaluateEquation<unsigned int, unsigned int, int>(solver, equation);
+    case PrimitiveType::UInt16:
+        return EvaluateEquation<unsigned short, unsigned short, short>(solver, equation);
+    case PrimitiveType::UInt8:
+        return EvaluateEquation<unsigned char, unsigned char, char>(solver, equation);
+    case PrimitiveType::Float32:
+        return EvaluateEquation<float, int, int>(solver, equation);
+    }
+    return EvaluateEquation<int, int, int>(solver, equation);
+}
+
+namespace {
+struct TypeName {
+    PrimitiveType type;
+    std::string_view name;
+};
+constexpr TypeName typeNames[] = {
+    {PrimitiveType::Int32, "i32"},  {PrimitiveType::Int16, "i16"},  {PrimitiveType::Int8, "i8"},
+    {PrimitiveType::UInt32, "u32"}, {PrimitiveType::UInt16, "u16"}, {PrimitiveType::UInt8, "u8"},
+    {PrimitiveType::Float32, "f32"},
+};
+} // namespace
+
+std::string_view PrimitiveTypeName(PrimitiveType type)
+{
+    for (const TypeName& entry : typeNames)
+        if (entry.type == type)
+            return entry.name;
+    return "i32";
+}
+
+std::optional<PrimitiveType> PrimitiveTypeFromName(std::string_view name)
+{
+    for (const TypeName& entry : typeNames)
+        if (entry.name == name)
+            return entry.type;
+    return std::nullopt;
+}
+
+} // namespace tallyvox

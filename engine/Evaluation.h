@@ -1,0 +1,63 @@
+// Evaluates an equation line in a primitive type and builds the five result
+// texts, exactly as both the window and the command-line tool show them.
+#ifndef TALLYVOX_ENGINE_EVALUATION_H
+#define TALLYVOX_ENGINE_EVALUATION_H
+
+#include "EquationSolver.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tallyvox {
+
+// The seven primitive types, in the order of the kind and width lists.
+enum class PrimitiveType { Int32, Int16, Int8, UInt32, UInt16, UInt8, Float32 };
+
+// Short names used on the command line and in JSON: "i32", ..., "f32".
+std::string_view PrimitiveTypeName(PrimitiveType type);
+std::optional<PrimitiveType> PrimitiveTypeFromName(std::string_view name);
+
+// The longest equation the calculator accepts, in characters.
+constexpr std::size_t maxEquationLength = 500;
+
+// Texts that the window shows in the five result fields.
+namespace texts {
+inline constexpr const char* hexCaption = "Hex";
+inline constexpr const char* intCaption = "Int";
+inline constexpr const char* floatCaption = "Float";
+inline constexpr const char* uintCaption = "(positive) uInt";
+inline constexpr const char* binaryCaption = "Binary";
+inline constexpr const char* equationError = "Equation Error at:";
+inline constexpr const char* divisionByZero = "Division by zero";
+} // namespace texts
+
+struct ResultTexts {
+    std::string hex;
+    std::string intText;
+    std::string floatText;
+    std::string uintText;
+    std::string binary;
+};
+
+struct Evaluation {
+    SolveStatus status = SolveStatus::SyntaxError;
+    std::string remainder; // where parsing stopped, for a syntax error
+    // On success the five views of the value. On a syntax error the Int text
+    // is "Equation Error at:" and the Binary text the remainder; on division
+    // by zero the Int text is "Division by zero". The other texts are empty.
+    ResultTexts texts;
+};
+
+// E is the evaluation type, I the integer view (Hex and uInt texts), S the
+// signed view (Int text): <int,int,int>, <short,short,short>, <char,char,char>,
+// <unsigned int,unsigned int,int>, <unsigned short,unsigned short,short>,
+// <unsigned char,unsigned char,char> and <float,int,int>.
+template <typename E, typename I, typename S>
+Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation);
+
+Evaluation EvaluateEquation(EquationSolver& solver, PrimitiveType type, const std::string& equation);
+
+} // namespace tallyvox
+
+#endif
