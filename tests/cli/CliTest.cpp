@@ -1,0 +1,227 @@
+// tallyvox-cli as a user runs it: the built binary, its output and exit status.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct CliRun {
+    std::string out;
+    std::string err;
+    int status = -1;
+
+    std::vector<std::string> OutLines() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream stream(out);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        return lines;
+    }
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Runs the CLI with `args`, feeding `input` on standard input.
+CliRun RunCli(const std::vector<std::string>& args, const std::string& input = "")
+{
+    char dir[] = "/tmp/tallyvox-cli-test-XXXXXX";
+    if (!mkdtemp(dir))
+        throw std::runtime_error("mkdtemp failed");
+    const std::string base = dir;
+    const std::string in = base + "/in", out = base + "/out", err = base + "/err";
+    std::ofstream(in, std::ios::binary) << input;
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int inFd = open(in.c_str(), O_RDONLY);
+        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(inFd, 0);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(TALLYVOX_CLI_PATH));
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(TALLYVOX_CLI_PATH, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    CliRun run;
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    rmdir(dir);
+    return run;
+}
+
+nlohmann::ordered_json ParseLine(const std::string& line)
+{
+    return nlohmann::ordered_json::parse(line);
+}
+
+TEST(CliPlain, PrintsFiveTextsInReadingOrder)
+{
+    const CliRun run = RunCli({"-t", "u8", "200+100"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Hex: 0x2c\nInt: 44\nFloat: 44.000000\nuInt: +44\nBinary: 0b00101100\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(CliPlain, EachTypeOptionSelectsItsType)
+{
+    const struct {
+        const char* type;
+        const char* intLine;
+    } cases[] = {{"i32", "Int: 300"}, {"i16", "Int: 300"}, {"i8", "Int: 44"}, {"u32", "Int: 300"},
+        {"u16", "Int: 300"}, {"u8", "Int: 44"}, {"f32", "Int: 300"}};
+    for (const auto& c : cases) {
+        const CliRun run = RunCli({"--type", c.type, "200+100"});
+        EXPECT_EQ(run.status, 0) << c.type;
+        EXPECT_NE(run.out.find(std::string("\n") + c.intLine + "\n"), std::string::npos) << c.type << run.out;
+    }
+    EXPECT_NE(RunCli({"--type=i16", "-1"}).out.find("Hex: 0xffff\n"), std::string::npos);
+    EXPECT_NE(RunCli({"-t", "f32", "2.5"}).out.find("Binary: *Bitwise* binary: 0b01000000001000000000000000000000\n"), std::string::npos);
+}
+
+TEST(CliPlain, FloatNaNShowsItsBitPattern)
+{
+    const CliRun run = RunCli({"-t", "f32", "0/0"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("Binary: *Bitwise* binary: 0b11111111110000000000000000000000\n"), std::string::npos);
+}
+
+TEST(CliPlain, ErrorsGoToStandardErrorAndSetStatus)
+{
+    const CliRun syntax = RunCli({"1+"});
+    EXPECT_EQ(syntax.status, 1);
+    EXPECT_EQ(syntax.out, "");
+    EXPECT_EQ(syntax.err, "Equation Error at: +\n");
+
+    const CliRun division = RunCli({"10/0"});
+    EXPECT_EQ(division.status, 1);
+    EXPECT_EQ(division.out, "");
+    EXPECT_EQ(division.err, "Division by zero\n");
+
+    const CliRun early = RunCli({"~("});
+    EXPECT_EQ(early.status, 1);
+    EXPECT_EQ(early.err, "Equation Error at: \n");
+}
+
+TEST(CliPlain, ExpressionsMayStartWithMinusAndFollowOptions)
+{
+    const CliRun run = RunCli({"-1+2", "--5", "--", "-t"});
+    EXPECT_EQ(run.status, 1); // "-t" after "--" is an equation, and not a valid one
+    const auto lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 10u) << run.out;
+    EXPECT_EQ(lines[1], "Int: 1");
+    EXPECT_EQ(lines[6], "Int: 4");
+    EXPECT_EQ(run.err, "Equation Error at: -t\n");
+}
+
+TEST(CliJson, PrintsOneObjectPerLineWithKeysInOrder)
+{
+    const CliRun run = RunCli({"--json"}, "(((3<<2)*0x3F+0b101)%5)<2\n1+\n");
+    EXPECT_EQ(run.status, 1);
+    const auto lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
+        R"({"expression": "(((3<<2)*0x3F+0b101)%5)<2", "type": "i32", "ok": true, "hex": "0x1", "int": "1", )"
+        R"("float": "1.000000", "uint": "+1", "binary": "0b00000000000000000000000000000001"})");
+    EXPECT_EQ(lines[1], R"({"expression": "1+", "type": "i32", "ok": false, "error": "syntax", "remainder": "+"})");
+}
+
+TEST(CliJson, ReportsEachFailureKind)
+{
+    const CliRun run = RunCli({"--json", "-t", "u16"}, "7/0\n\n   \n~ ( 1\n65535\n");
+    EXPECT_EQ(run.status, 1);
+    const auto lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 5u);
+    const auto division = ParseLine(lines[0]);
+    EXPECT_EQ(division["type"], "u16");
+    EXPECT_EQ(division["ok"], false);
+    EXPECT_EQ(division["error"], "division by zero");
+    EXPECT_FALSE(division.contains("remainder"));
+    for (int i : {1, 2, 3}) {
+        const auto failed = ParseLine(lines[i]);
+        EXPECT_EQ(failed["error"], "syntax") << lines[i];
+        EXPECT_EQ(failed["remainder"], "") << lines[i];
+    }
+    EXPECT_EQ(ParseLine(lines[4])["uint"], "+65535");
+}
+
+TEST(CliInput, OverlongLineIsRefusedAndNextLineStillEvaluated)
+{
+    const std::string longLine = "1" + std::string(500, '0');
+    const CliRun run = RunCli({"--json"}, longLine + "\n2+2\n");
+    EXPECT_EQ(run.status, 1);
+    const auto lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const auto refused = ParseLine(lines[0]);
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_EQ(refused["error"], "too long");
+    EXPECT_EQ(refused["length"], 501);
+    EXPECT_EQ(ParseLine(lines[1])["int"], "4");
+
+    const CliRun plain = RunCli({}, longLine + "\n" + "1+" + std::string(497, ' ') + "1\n3\n");
+    EXPECT_NE(plain.err.find("too long"), std::string::npos);
+    EXPECT_EQ(plain.OutLines().size(), 10u); // the 500-character line and "3" both evaluate
+}
+
+TEST(CliInput, NonUtf8BytesAreReplacedInJson)
+{
+    const CliRun run = RunCli({"--json"}, "1+\xff\xfe\n0x1\xc3\n");
+    const auto lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const auto first = ParseLine(lines[0]); // must be valid JSON
+    EXPECT_EQ(first["expression"], "1+\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_EQ(first["remainder"], "+\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_EQ(ParseLine(lines[1])["remainder"], "\xef\xbf\xbd");
+    EXPECT_NE(RunCli({"--help"}).out.find("U+FFFD"), std::string::npos);
+}
+
+TEST(CliInput, NulByteEndsTheEquation)
+{
+    const CliRun run = RunCli({"--json"}, std::string("6*7\0garbage\n", 12));
+    EXPECT_EQ(run.status, 0);
+    const auto object = ParseLine(run.OutLines().at(0));
+    EXPECT_EQ(object["expression"], "6*7");
+    EXPECT_EQ(object["int"], "42");
+}
+
+TEST(CliUsage, UnknownOptionOrTypeIsNamedWithStatusTwo)
+{
+    const CliRun option = RunCli({"--frobnicate", "1"});
+    EXPECT_EQ(option.status, 2);
+    EXPECT_NE(option.err.find("--frobnicate"), std::string::npos);
+    const CliRun type = RunCli({"-t", "i64", "1"});
+    EXPECT_EQ(type.status, 2);
+    EXPECT_NE(type.err.find("i64"), std::string::npos);
+    const CliRun missing = RunCli({"-t"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(RunCli({"--help"}).status, 0);
+    const CliRun version = RunCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("tallyvox-cli ", 0), 0u);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The five result texts of an evaluation in each primitive type, and the
+// texts of the failures.
+#include "Evaluation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tallyvox::test {
+namespace {
+
+struct TextsCase {
+    PrimitiveType type;
+    const char* line;
+    const char* intText;
+    const char* uintText;
+    const char* floatText;
+    const char* hex;
+    const char* binary;
+};
+
+void PrintTo(const TextsCase& c, std::ostream* os)
+{
+    *os << PrimitiveTypeName(c.type) << " \"" << c.line << "\"";
+}
+
+class FiveTexts : public ::testing::TestWithParam<TextsCase> {};
+
+TEST_P(FiveTexts, MatchTheValueInEveryView)
+{
+    const TextsCase& c = GetParam();
+    EquationSolver solver;
+    const Evaluation evaluation = EvaluateEquation(solver, c.type, c.line);
+    ASSERT_EQ(evaluation.status, SolveStatus::Success) << evaluation.remainder;
+    EXPECT_EQ(evaluation.texts.intText, c.intText);
+    EXPECT_EQ(evaluation.texts.uintText, c.uintText);
+    EXPECT_EQ(evaluation.texts.floatText, c.floatText);
+    EXPECT_EQ(evaluation.texts.hex, c.hex);
+    EXPECT_EQ(evaluation.texts.binary, c.binary);
+}
+
+using P = PrimitiveType;
+INSTANTIATE_TEST_SUITE_P(Integers, FiveTexts,
+    ::testing::Values(
+        TextsCase{P::Int32, "1", "1", "+1", "1.000000", "0x1", "0b00000000000000000000000000000001"},
+        TextsCase{P::Int32, "-1", "-1", "+4294967295", "-1.000000", "0xffffffff", "0b11111111111111111111111111111111"},
+        TextsCase{P::Int32, "16777217", "16777217", "+16777217", "16777216.000000", "0x1000001",
+            "0b00000001000000000000000000000001"},
+        TextsCase{P::Int32, "2147483647", "2147483647", "+2147483647", "2147483648.000000", "0x7fffffff",
+            "0b01111111111111111111111111111111"},
+        TextsCase{P::Int32, "(((3<<2)*0x3F+0b101)%5)<2", "1", "+1", "1.000000", "0x1",
+            "0b00000000000000000000000000000001"},
+        TextsCase{P::Int16, "300", "300", "+300", "300.000000", "0x12c", "0b0000000100101100"},
+        TextsCase{P::Int16, "-32768", "-32768", "+32768", "-32768.000000", "0x8000", "0b1000000000000000"},
+        TextsCase{P::Int16, "-1", "-1", "+65535", "-1.000000", "0xffff", "0b1111111111111111"},
+        TextsCase{P::Int16, "5", "5", "+5", "5.000000", "0x5", "0b0000000000000101"},
+        TextsCase{P::Int8, "-1", "-1", "+255", "-1.000000", "0xff", "0b11111111"},
+        TextsCase{P::Int8, "0", "0", "+0", "0.000000", "0x00", "0b00000000"},
+        TextsCase{P::Int8, "200+100", "44", "+44", "44.000000", "0x2c", "0b00101100"},
+        TextsCase{P::UInt32, "0xFFFFFFFF", "-1", "+4294967295", "4294967296.000000", "0xffffffff",
+            "0b11111111111111111111111111111111"},
+        TextsCase{P::UInt32, "0x80000000", "-2147483648", "+2147483648", "2147483648.000000", "0x80000000",
+            "0b10000000000000000000000000000000"},
+        TextsCase{P::UInt16, "65535", "-1", "+65535", "65535.000000", "0xffff", "0b1111111111111111"},
+        TextsCase{P::UInt8, "200", "-56", "+200", "200.000000", "0xc8", "0b11001000"},
+        TextsCase{P::UInt8, "5", "5", "+5", "5.000000", "0x05", "0b00000101"},
+        TextsCase{P::UInt8, "200+100", "44", "+44", "44.000000", "0x2c", "0b00101100"}));
+
+INSTANTIATE_TEST_SUITE_P(Floats, FiveTexts,
+    ::testing::Values(
+        TextsCase{P::Float32, "1", "1", "+1", "1.000000", "0x1", "*Bitwise* binary: 0b00111111100000000000000000000000"},
+        TextsCase{P::Float32, "2.5", "2", "+2", "2.500000", "0x2", "*Bitwise* binary: 0b01000000001000000000000000000000"},
+        TextsCase{P::Float32, "-2.5", "-2", "+4294967294", "-2.500000", "0xfffffffe",
+            "*Bitwise* binary: 0b11000000001000000000000000000000"},
+        TextsCase{P::Float32, "0.1", "0", "+0", "0.100000", "0x0", "*Bitwise* binary: 0b00111101110011001100110011001101"},
+        TextsCase{P::Float32, "3000000000", "-2147483648", "+2147483648", "3000000000.000000", "0x80000000",
+            "*Bitwise* binary: 0b01001111001100101101000001011110"},
+        TextsCase{P::Float32, "2147483520", "2147483520", "+2147483520", "2147483520.000000", "0x7fffff80",
+            "*Bitwise* binary: 0b01001110111111111111111111111111"},
+        TextsCase{P::Float32, "-2147483648", "-2147483648", "+2147483648", "-2147483648.000000", "0x80000000",
+            "*Bitwise* binary: 0b11001111000000000000000000000000"},
+        TextsCase{P::Float32, "1/0", "-2147483648", "+2147483648", "inf", "0x80000000",
+            "*Bitwise* binary: 0b01111111100000000000000000000000"},
+        TextsCase{P::Float32, "-1/0", "-2147483648", "+2147483648", "-inf", "0x80000000",
+            "*Bitwise* binary: 0b11111111100000000000000000000000"},
+        TextsCase{P::Float32, "0/0", "-2147483648", "+2147483648", "-nan", "0x80000000",
+            "*Bitwise* binary: 0b11111111110000000000000000000000"},
+        TextsCase{P::Float32, "-0", "0", "+0", "-0.000000", "0x0", "*Bitwise* binary: 0b10000000000000000000000000000000"},
+        TextsCase{P::Float32, "-0.9", "0", "+0", "-0.900000", "0x0", "*Bitwise* binary: 0b10111111011001100110011001100110"}));
+
+TEST(FailureTexts, SyntaxErrorShowsRemainderInBinaryOnly)
+{
+    EquationSolver solver;
+    for (PrimitiveType type : {P::Int32, P::UInt8, P::Float32}) {
+        const Evaluation evaluation = EvaluateEquation(solver, type, "1 && x");
+        EXPECT_EQ(evaluation.status, SolveStatus::SyntaxError);
+        EXPECT_EQ(evaluation.texts.intText, "Equation Error at:");
+        EXPECT_EQ(evaluation.texts.binary, " && x");
+        EXPECT_EQ(evaluation.texts.hex + evaluation.texts.floatText + evaluation.texts.uintText, "");
+    }
+}
+
+TEST(FailureTexts, LinesEndingTooEarlyAreErrorsNotZero)
+{
+    EquationSolver solver;
+    const struct {
+        PrimitiveType type;
+        const char* line;
+    } cases[] = {{P::Int32, ""}, {P::Int32, "   "}, {P::Int8, "~("}, {P::UInt16, "~ ( 1 + 2"}, {P::Float32, "!(1"},
+        {P::Float32, "  "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Evaluation evaluation = EvaluateEquation(solver, c.type, c.line);
+        EXPECT_EQ(evaluation.status, SolveStatus::SyntaxError);
+        EXPECT_EQ(evaluation.remainder, "");
+        EXPECT_EQ(evaluation.texts.intText, "Equation Error at:");
+        EXPECT_EQ(evaluation.texts.hex + evaluation.texts.floatText + evaluation.texts.uintText
+                + evaluation.texts.binary,
+            "");
+    }
+}
+
+TEST(FailureTexts, DivisionByZeroShowsOnlyItsMessage)
+{
+    EquationSolver solver;
+    for (PrimitiveType type : {P::Int32, P::Int16, P::Int8, P::UInt32, P::UInt16, P::UInt8}) {
+        const Evaluation evaluation = EvaluateEquation(solver, type, "10/05");
+        EXPECT_EQ(evaluation.texts.intText, "2");
+        const Evaluation failed = EvaluateEquation(solver, type, "10/0");
+        EXPECT_EQ(failed.status, SolveStatus::DivisionByZero);
+        EXPECT_EQ(failed.texts.intText, "Division by zero");
+        EXPECT_EQ(failed.texts.hex + failed.texts.floatText + failed.texts.uintText + failed.texts.binary, "");
+    }
+}
+
+TEST(PrimitiveTypeNames, RoundTripAndRejectUnknown)
+{
+    for (PrimitiveType type : {P::Int32, P::Int16, P::Int8, P::UInt32, P::UInt16, P::UInt8, P::Float32})
+        EXPECT_EQ(PrimitiveTypeFromName(PrimitiveTypeName(type)), type);
+    EXPECT_FALSE(PrimitiveTypeFromName("i64").has_value());
+    EXPECT_FALSE(PrimitiveTypeFromName("").has_value());
+}
+
+} // namespace
+} // namespace tallyvox::test

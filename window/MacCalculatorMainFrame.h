@@ -1,0 +1,69 @@
+// The form of the calculator window: menu, controls, layout and the wiring of
+// events to seven virtual handlers whose bodies here only pass the event on.
+#ifndef TALLYVOX_WINDOW_MACCALCULATORMAINFRAME_H
+#define TALLYVOX_WINDOW_MACCALCULATORMAINFRAME_H
+
+#include <wx/frame.h>
+#include <wx/string.h>
+
+class wxButton;
+class wxChoice;
+class wxMenu;
+class wxMenuBar;
+class wxStaticLine;
+class wxStaticText;
+class wxTextCtrl;
+
+class MacCalculatorMainFrame : public wxFrame {
+public:
+    // Control IDs; the menu items use wxID_ABOUT and wxID_HELP_CONTENTS.
+    enum ControlId {
+        ID_EQUATION_TEXT = 1001,
+        ID_HEX_RESULT = 1002,
+        ID_INT_RESULT = 1003,
+        ID_FLOAT_RESULT = 1004,
+        ID_UINT_RESULT = 1005,
+        ID_BINARY_RESULT = 1006,
+        ID_WIDTH_CHOICE = 1007,
+        ID_KIND_CHOICE = 1008,
+        ID_CLEAR_BUTTON = 1009,
+    };
+
+    // The window height when the layout fits into it; a taller layout makes
+    // the fixed height that layout's minimum.
+    static constexpr int preferredHeight = 190;
+    static constexpr int minimumWidth = 500;
+
+    MacCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size, int style);
+    ~MacCalculatorMainFrame() override;
+
+protected:
+    wxMenuBar* m_menuBar;
+    wxMenu* m_helpMenu;
+    wxTextCtrl* m_equationText;
+    wxStaticText* m_hexResult;
+    wxStaticText* m_intResult;
+    wxStaticLine* m_separator1;
+    wxStaticText* m_floatResult;
+    wxStaticText* m_uintResult;
+    wxStaticLine* m_separator2;
+    wxStaticText* m_binaryResult;
+    wxStaticText* m_typeLabel;
+    wxChoice* m_widthChoice;
+    wxChoice* m_kindChoice;
+    wxButton* m_clearButton;
+
+    virtual void OnClose(wxCloseEvent& event);
+    virtual void OnAbout(wxCommandEvent& event);
+    virtual void OnHelp(wxCommandEvent& event);
+    virtual void EquationChanged(wxCommandEvent& event);
+    virtual void UpdateBitWidth(wxCommandEvent& event);
+    virtual void ChangeDataType(wxCommandEvent& event);
+    virtual void Clear(wxCommandEvent& event);
+
+private:
+    void BuildControls();
+    void FixHeightToLayout();
+};
+
+#endif

@@ -1,0 +1,51 @@
+// The calculator window: evaluates the equation line on every edit in the
+// primitive type chosen with the two lists and shows the five result texts.
+#ifndef TALLYVOX_WINDOW_TALLYVOXCALCULATORMAINFRAME_H
+#define TALLYVOX_WINDOW_TALLYVOXCALCULATORMAINFRAME_H
+
+#include "MacCalculatorMainFrame.h"
+
+#include "EquationSolver.h"
+
+#include <functional>
+
+class TallyvoxCalculatorMainFrame : public MacCalculatorMainFrame {
+public:
+    // Shows a modal message box (message, caption, style). Replaceable so that
+    // the Help and About texts can be observed without blocking.
+    using MessageBoxFunction = std::function<void(const wxString& message, const wxString& caption, long style)>;
+
+    TallyvoxCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size, int style);
+    ~TallyvoxCalculatorMainFrame() override;
+
+    // Replaces the function that shows the Help and About boxes; an empty
+    // function restores wxMessageBox without a parent window.
+    static void SetMessageBoxFunction(MessageBoxFunction function);
+
+    static wxString HelpText();
+    static wxString AboutText();
+
+protected:
+    void OnAbout(wxCommandEvent& event) override;
+    void OnHelp(wxCommandEvent& event) override;
+    void EquationChanged(wxCommandEvent& event) override;
+    void UpdateBitWidth(wxCommandEvent& event) override;
+    void ChangeDataType(wxCommandEvent& event) override;
+    void Clear(wxCommandEvent& event) override;
+
+    // Runs the evaluation that matches the kind and width lists; does nothing
+    // for an empty equation line.
+    void PickType();
+
+    // Evaluates the equation line in E (I: integer view for the Hex and uInt
+    // texts, S: signed view for the Int text) and writes the five fields.
+    template <typename E, typename I, typename S>
+    void EvaluateExpression();
+
+private:
+    static void ShowMessageBox(const wxString& message, const wxString& caption, long style);
+
+    tallyvox::EquationSolver m_solver;
+};
+
+#endif
