@@ -1,5 +1,7 @@
 #include "MacCalculatorMainFrame.h"
 
+#include "Evaluation.h"
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/font.h>
@@ -11,6 +13,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 wxFont CalculatorFont()
@@ -19,10 +23,12 @@ wxFont CalculatorFont()
                   wxFONTENCODING_DEFAULT);
 }
 
-// Right-aligned result field that keeps its size when its label changes.
-constexpr long resultStyle = wxALIGN_RIGHT | wxST_NO_AUTORESIZE;
-
 } // namespace
+
+wxString MacCalculatorMainFrame::Caption(const char* caption)
+{
+    return wxGetTranslation(wxString::FromUTF8(caption));
+}
 
 MacCalculatorMainFrame::MacCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size,
                                                int style)
@@ -46,6 +52,9 @@ MacCalculatorMainFrame::MacCalculatorMainFrame(wxWindow* parent, int id, wxStrin
 
     BuildControls();
     FixHeightToLayout();
+    // The toolkit measures some controls with their final font only once they
+    // are realized, so the height is fitted again when the window is shown.
+    Bind(wxEVT_SHOW, &MacCalculatorMainFrame::OnShown, this);
 
     Connect(wxEVT_CLOSE_WINDOW, wxCloseEventHandler(MacCalculatorMainFrame::OnClose));
     Connect(aboutItem->GetId(), wxEVT_COMMAND_MENU_SELECTED, wxCommandEventHandler(MacCalculatorMainFrame::OnAbout));
@@ -62,87 +71,77 @@ MacCalculatorMainFrame::MacCalculatorMainFrame(wxWindow* parent, int id, wxStrin
 
 MacCalculatorMainFrame::~MacCalculatorMainFrame() = default;
 
+wxStaticText* MacCalculatorMainFrame::AddResultField(int id, const char* caption, const wxString& toolTip)
+{
+    wxStaticText* field = new wxStaticText(this, id, Caption(caption), wxDefaultPosition, wxDefaultSize,
+                                           wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+    field->Wrap(-1);
+    field->SetFont(CalculatorFont());
+    field->SetToolTip(toolTip);
+    return field;
+}
+
 void MacCalculatorMainFrame::BuildControls()
 {
+    namespace texts = tallyvox::texts;
     const wxFont font = CalculatorFont();
-    // Alignment flags that the toolkit ignores next to wxEXPAND in a vertical
-    // box sizer, or in the direction of a horizontal box sizer, are left out:
-    // wxWidgets 3.2 refuses them with an assertion.
+    // Alignment flags beside wxEXPAND, and horizontal alignment in a
+    // horizontal box sizer, are left out: wxWidgets 3.2 refuses them with an
+    // assertion in box sizers, and in a grid sizer the alignment would win
+    // over wxEXPAND and keep the result field at the width of its caption.
+    // The result fields align their text to the right by their own style.
     wxBoxSizer* mainSizer = new wxBoxSizer(wxVERTICAL);
 
     m_equationText = new wxTextCtrl(this, ID_EQUATION_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                     wxSUNKEN_BORDER | wxWANTS_CHARS, wxDefaultValidator);
-    m_equationText->SetMaxLength(500);
+    m_equationText->SetMaxLength(tallyvox::maxEquationLength);
     m_equationText->SetFont(font);
     m_equationText->SetToolTip(_("Enter the equation you wish to compute"));
     mainSizer->Add(m_equationText, 0, wxEXPAND | wxALL, 6);
 
     wxGridSizer* gridA = new wxGridSizer(1, 2, 0, 0);
-
-    m_hexResult = new wxStaticText(this, ID_HEX_RESULT, _("Hex"), wxDefaultPosition, wxDefaultSize, resultStyle);
-    m_hexResult->Wrap(-1);
-    m_hexResult->SetFont(font);
-    m_hexResult->SetToolTip(_("Hexidecimal Integer result (base 16, 0-F)"));
+    m_hexResult = AddResultField(ID_HEX_RESULT, texts::hexCaption, _("Hexidecimal Integer result (base 16, 0-F)"));
     gridA->Add(m_hexResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
-
-    m_intResult = new wxStaticText(this, ID_INT_RESULT, _("Int"), wxDefaultPosition, wxDefaultSize, resultStyle);
-    m_intResult->Wrap(-1);
-    m_intResult->SetFont(font);
-    m_intResult->SetToolTip(_("Normal Integer result (base 10, digits 0-9)"));
-    gridA->Add(m_intResult, 0, wxEXPAND | wxALIGN_RIGHT | wxTOP | wxRIGHT | wxLEFT, 6);
-
+    m_intResult = AddResultField(ID_INT_RESULT, texts::intCaption, _("Normal Integer result (base 10, digits 0-9)"));
+    gridA->Add(m_intResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
     mainSizer->Add(gridA, 0, wxEXPAND, 5);
 
     m_separator1 = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
     mainSizer->Add(m_separator1, 0, wxEXPAND | wxRIGHT | wxLEFT, 5);
 
     wxGridSizer* gridB = new wxGridSizer(1, 2, 0, 0);
-
-    m_floatResult = new wxStaticText(this, ID_FLOAT_RESULT, _("Float"), wxDefaultPosition, wxDefaultSize, resultStyle);
-    m_floatResult->Wrap(-1);
-    m_floatResult->SetFont(font);
-    m_floatResult->SetToolTip(_("Floating point (decimal) numerical result"));
+    m_floatResult =
+        AddResultField(ID_FLOAT_RESULT, texts::floatCaption, _("Floating point (decimal) numerical result"));
     gridB->Add(m_floatResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
-
-    m_uintResult = new wxStaticText(this, ID_UINT_RESULT, _("(positive) uInt"), wxDefaultPosition, wxDefaultSize,
-                                    resultStyle);
-    m_uintResult->Wrap(-1);
-    m_uintResult->SetFont(font);
-    m_uintResult->SetToolTip(_("(Positive) unsigned Integer Result (base 10, digits 0-9)"));
+    m_uintResult = AddResultField(ID_UINT_RESULT, texts::uintCaption,
+                                  _("(Positive) unsigned Integer Result (base 10, digits 0-9)"));
     gridB->Add(m_uintResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
-
     mainSizer->Add(gridB, 0, wxEXPAND, 0);
 
     m_separator2 = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
     mainSizer->Add(m_separator2, 0, wxEXPAND | wxRIGHT | wxLEFT, 6);
 
-    m_binaryResult = new wxStaticText(this, ID_BINARY_RESULT, _("Binary"), wxDefaultPosition, wxDefaultSize,
-                                      resultStyle);
-    m_binaryResult->Wrap(-1);
-    m_binaryResult->SetFont(font);
-    m_binaryResult->SetToolTip(_("Binary numerical result (base 2, digits 0 and 1)"));
-    mainSizer->Add(m_binaryResult, 0, wxEXPAND | wxALIGN_RIGHT | wxTOP | wxRIGHT | wxLEFT, 6);
+    m_binaryResult =
+        AddResultField(ID_BINARY_RESULT, texts::binaryCaption, _("Binary numerical result (base 2, digits 0 and 1)"));
+    mainSizer->Add(m_binaryResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
 
     mainSizer->Add(0, 0, 1, wxEXPAND, 0);
 
     wxGridSizer* gridC = new wxGridSizer(1, 2, 0, 0);
     wxBoxSizer* rowD = new wxBoxSizer(wxHORIZONTAL);
-
     rowD->Add(14, 0, 0, 0, 0);
 
     m_typeLabel = new wxStaticText(this, wxID_ANY, _("Primitive Type:"), wxDefaultPosition, wxDefaultSize, 0);
     m_typeLabel->Wrap(-1);
     m_typeLabel->SetFont(font);
     rowD->Add(m_typeLabel, 0, 0, 5);
-
     rowD->Add(12, 0, 1, wxEXPAND, 0);
 
     const wxString widths[] = {_("32-bit"), _("16-bit"), _("8-bit")};
     m_widthChoice = new wxChoice(this, ID_WIDTH_CHOICE, wxDefaultPosition, wxDefaultSize, WXSIZEOF(widths), widths, 0,
                                  wxDefaultValidator);
     m_widthChoice->SetFont(font);
-    rowD->Add(m_widthChoice, 0, wxALIGN_RIGHT | wxALIGN_BOTTOM, 6);
-
+    rowD->Add(m_widthChoice, 0, wxALIGN_BOTTOM, 6);
     rowD->Add(12, 0, 1, wxEXPAND, 0);
 
     const wxString kinds[] = {_("Int"), _("uInt"), _("Float")};
@@ -161,7 +160,6 @@ void MacCalculatorMainFrame::BuildControls()
     gridC->Add(rowD, 0, 0, 5);
 
     wxBoxSizer* rowE = new wxBoxSizer(wxHORIZONTAL);
-
     rowE->Add(12, 0, 1, wxEXPAND, 5);
 
     m_clearButton = new wxButton(this, ID_CLEAR_BUTTON, _("Clear"), wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
@@ -169,12 +167,10 @@ void MacCalculatorMainFrame::BuildControls()
     m_clearButton->SetFont(font);
     m_clearButton->SetToolTip(_("Clear equation and results from the screen"));
     m_clearButton->SetMinSize(wxSize(100, -1));
-    rowE->Add(m_clearButton, 0, wxALIGN_RIGHT | wxALIGN_BOTTOM | wxBOTTOM, 4);
-
+    rowE->Add(m_clearButton, 0, wxALIGN_BOTTOM | wxBOTTOM, 4);
     rowE->Add(14, 0, 0, wxALIGN_CENTER_VERTICAL, 0);
 
     gridC->Add(rowE, 0, wxALIGN_RIGHT, 5);
-
     mainSizer->Add(gridC, 1, wxEXPAND, 5);
 
     mainSizer->Add(0, 18, 1, wxEXPAND, 0);
@@ -185,14 +181,34 @@ void MacCalculatorMainFrame::BuildControls()
 
 void MacCalculatorMainFrame::FixHeightToLayout()
 {
-    // The height stays fixed; it grows beyond the preferred height only as far
-    // as the toolkit's controls and font need to show every control whole.
-    const int layoutHeight = ClientToWindowSize(GetSizer()->GetMinSize()).y;
-    if (layoutHeight <= preferredHeight)
+    // The height stays fixed. It grows beyond the preferred height only as far
+    // as the toolkit's controls and font need: to the height at which every
+    // item of the main sizer gets its own minimum. (The sizer's own minimum is
+    // larger: it scales all stretching items up to the largest minimum per
+    // unit of proportion, which would add empty space.)
+    wxSizer* const sizer = GetSizer();
+    sizer->CalcMin(); // refreshes the minimum sizes of all items
+    int clientHeight = 0;
+    for (const wxSizerItem* item : sizer->GetChildren())
+        if (item->IsShown())
+            clientHeight += item->GetMinSizeWithBorder().y;
+    const int layoutHeight = ClientToWindowSize(wxSize(-1, clientHeight)).y;
+    const int height = std::max(layoutHeight, preferredHeight);
+    if (GetMinSize().y == height && GetMaxSize().y == height && GetSize().y == height)
         return;
-    SetSizeHints(wxSize(minimumWidth, layoutHeight), wxSize(-1, layoutHeight));
-    SetSize(wxSize(GetSize().x, layoutHeight));
+    SetSizeHints(wxSize(minimumWidth, height), wxSize(-1, height));
+    SetSize(wxSize(GetSize().x, height));
     Layout();
+}
+
+void MacCalculatorMainFrame::OnShown(wxShowEvent& event)
+{
+    event.Skip();
+    if (!event.IsShown())
+        return;
+    for (wxWindow* child : GetChildren())
+        child->InvalidateBestSize();
+    FixHeightToLayout();
 }
 
 void MacCalculatorMainFrame::OnClose(wxCloseEvent& event)

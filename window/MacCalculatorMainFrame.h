@@ -38,6 +38,9 @@ public:
     ~MacCalculatorMainFrame() override;
 
 protected:
+    // A result field's caption, the text it shows when no value is displayed.
+    static wxString Caption(const char* caption);
+
     wxMenuBar* m_menuBar;
     wxMenu* m_helpMenu;
     wxTextCtrl* m_equationText;
@@ -63,7 +66,11 @@ protected:
 
 private:
     void BuildControls();
+    // Creates a right-aligned result field that keeps its size when its text
+    // changes.
+    wxStaticText* AddResultField(int id, const char* caption, const wxString& toolTip);
     void FixHeightToLayout();
+    void OnShown(wxShowEvent& event);
 };
 
 #endif

@@ -17,6 +17,33 @@ TallyvoxCalculatorMainFrame::MessageBoxFunction& MessageBoxHook()
     return hook;
 }
 
+// The help text lists the operators as they are typed.
+wxString HelpText()
+{
+    wxString text;
+    text << wxT("Help! I found this cool calculator but what can I do?\n")
+         << wxT("Well, Tallyvox supports just about anything you could to do in a single line of c code including:\n")
+         << wxT("Int: 130 Hex: 0xff Float: 1.5 Binary: 0b1011\n\n")
+         << wxT("Supported operations include the following infix operators:\n")
+         << wxT("||\t&&\t|\t^\t&\n")
+         << wxT("==\t!=\t<\t<=\t>\t>=\n")
+         << wxT(">>\t<<\t+\t-\t*\t/\t%\n")
+         << wxT("And the following prefix operators:\n-\t+\t++\t--\t!\t~\n")
+         << wxT("(You can even use Parenthesis!)\n\n")
+         << wxT("For example, you can enter this:\n(((3<<2)*0x3F+0b101)%5)<2\n");
+    return text;
+}
+
+wxString AboutText()
+{
+    wxString text;
+    text << wxT("Tallyvox v1.2 by the Tallyvox project contributors")
+         << wxT("\n\n")
+         << wxT("Thanks for trying Tallyvox, if you like this program\nplease consider donating to the project at\n\n")
+         << wxT("https://tallyvox.example.org");
+    return text;
+}
+
 } // namespace
 
 TallyvoxCalculatorMainFrame::TallyvoxCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos,
@@ -40,32 +67,6 @@ void TallyvoxCalculatorMainFrame::ShowMessageBox(const wxString& message, const 
         MessageBoxHook()(message, caption, style);
     else
         wxMessageBox(message, caption, style, nullptr);
-}
-
-wxString TallyvoxCalculatorMainFrame::HelpText()
-{
-    wxString text;
-    text << wxT("Help! I found this cool calculator but what can I do?\n")
-         << wxT("Well, Tallyvox supports just about anything you could to do in a single line of c code including:\n")
-         << wxT("Int: 130 Hex: 0xff Float: 1.5 Binary: 0b1011\n\n")
-         << wxT("Supported operations include the following infix operators:\n")
-         << wxT("||\t&&\t|\t^\t&\n")
-         << wxT("==\t!=\t<\t<=\t>\t>=\n")
-         << wxT(">>\t<<\t+\t-\t*\t/\t%\n")
-         << wxT("And the following prefix operators:\n-\t+\t++\t--\t!\t~\n")
-         << wxT("(You can even use Parenthesis!)\n\n")
-         << wxT("For example, you can enter this:\n(((3<<2)*0x3F+0b101)%5)<2\n");
-    return text;
-}
-
-wxString TallyvoxCalculatorMainFrame::AboutText()
-{
-    wxString text;
-    text << wxT("Tallyvox v1.2 by the Tallyvox project contributors")
-         << wxT("\n\n")
-         << wxT("Thanks for trying Tallyvox, if you like this program\nplease consider donating to the project at\n\n")
-         << wxT("https://tallyvox.example.org");
-    return text;
 }
 
 void TallyvoxCalculatorMainFrame::OnAbout(wxCommandEvent&)
@@ -107,11 +108,11 @@ void TallyvoxCalculatorMainFrame::ChangeDataType(wxCommandEvent&)
 void TallyvoxCalculatorMainFrame::Clear(wxCommandEvent&)
 {
     m_equationText->Clear();
-    m_intResult->SetLabel(_("Int"));
-    m_uintResult->SetLabel(_("(positive) uInt"));
-    m_hexResult->SetLabel(_("Hex"));
-    m_floatResult->SetLabel(_("Float"));
-    m_binaryResult->SetLabel(_("Binary"));
+    m_intResult->SetLabel(Caption(tallyvox::texts::intCaption));
+    m_uintResult->SetLabel(Caption(tallyvox::texts::uintCaption));
+    m_hexResult->SetLabel(Caption(tallyvox::texts::hexCaption));
+    m_floatResult->SetLabel(Caption(tallyvox::texts::floatCaption));
+    m_binaryResult->SetLabel(Caption(tallyvox::texts::binaryCaption));
 }
 
 void TallyvoxCalculatorMainFrame::PickType()
@@ -156,7 +157,9 @@ void TallyvoxCalculatorMainFrame::PickType()
 template <typename E, typename I, typename S>
 void TallyvoxCalculatorMainFrame::EvaluateExpression()
 {
-    const wxScopedCharBuffer equation = m_equationText->GetValue().ToUTF8();
+    // The engine reads the line as UTF-8 bytes.
+    const wxString line = m_equationText->GetValue();
+    const wxScopedCharBuffer equation = line.ToUTF8();
     const tallyvox::ResultTexts texts =
         tallyvox::EvaluateEquation<E, I, S>(m_solver, std::string(equation.data(), equation.length())).texts;
 

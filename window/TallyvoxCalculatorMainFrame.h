@@ -22,9 +22,6 @@ public:
     // function restores wxMessageBox without a parent window.
     static void SetMessageBoxFunction(MessageBoxFunction function);
 
-    static wxString HelpText();
-    static wxString AboutText();
-
 protected:
     void OnAbout(wxCommandEvent& event) override;
     void OnHelp(wxCommandEvent& event) override;

@@ -1,0 +1,71 @@
+// Drives a calculator window the way a person does: real key presses and
+// mouse clicks through the X server, list selections with the keyboard, and
+// the five result fields read back as they are shown.
+#ifndef TALLYVOX_TESTS_GUI_CALCULATORDRIVER_H
+#define TALLYVOX_TESTS_GUI_CALCULATORDRIVER_H
+
+#include "TallyvoxCalculatorMainFrame.h"
+
+#include <wx/string.h>
+
+#include <functional>
+#include <ostream>
+
+class wxChoice;
+class wxTextCtrl;
+
+// The five result fields as shown on screen.
+struct ResultFields {
+    wxString hex;
+    wxString intText;
+    wxString floatText;
+    wxString uintText;
+    wxString binary;
+
+    bool operator==(const ResultFields& other) const;
+};
+std::ostream& operator<<(std::ostream& out, const ResultFields& fields);
+// Lets test failures print toolkit strings as text.
+void PrintTo(const wxString& text, std::ostream* out);
+
+// Lets pending toolkit events run until `done` holds or the time runs out.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// Lets pending toolkit events run for a while.
+void Settle(int ms = 100);
+
+class CalculatorDriver {
+public:
+    explicit CalculatorDriver(TallyvoxCalculatorMainFrame* frame);
+
+    TallyvoxCalculatorMainFrame* Frame() const { return m_frame; }
+    wxTextCtrl* Equation() const;
+    wxChoice* Kind() const;
+    wxChoice* Width() const;
+    wxWindow* Control(int id) const;
+
+    ResultFields Results() const;
+    wxString EquationText() const;
+
+    // Types `text` into the equation field at its insertion point.
+    void Type(const wxString& text);
+    // Selects the whole line with Ctrl+A and types `text` over it.
+    void Retype(const wxString& text);
+    // Selects the whole line with Ctrl+A and deletes it with Backspace.
+    void EraseLine();
+    // Deletes the character before the insertion point with Backspace.
+    void Backspace();
+    // Presses a key (with modifiers) while the equation field has the focus.
+    void PressInEquation(int keyCode, int modifiers = 0);
+    // Picks the item `text` of a list with the keyboard, as a user does.
+    void Choose(wxChoice* choice, const wxString& text);
+    // Clicks a control with the left mouse button.
+    void Click(wxWindow* window);
+
+private:
+    void FocusOn(wxWindow* window);
+    void SelectAll();
+
+    TallyvoxCalculatorMainFrame* m_frame;
+};
+
+#endif

@@ -1,0 +1,504 @@
+// The calculator window as a person uses it: each test starts the window
+// through the application's own start-up, types with real key presses, picks
+// list items with the keyboard, clicks, and reads the five fields back.
+#include "CalculatorDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/filefn.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/tooltip.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Frame = MacCalculatorMainFrame;
+
+const ResultFields captions{"Hex", "Int", "Float", "(positive) uInt", "Binary"};
+
+struct ShownMessage {
+    wxString message;
+    wxString caption;
+    long style;
+};
+
+std::vector<wxString> Items(const wxChoice* choice)
+{
+    std::vector<wxString> items;
+    for (unsigned n = 0; n < choice->GetCount(); ++n)
+        items.push_back(choice->GetString(n));
+    return items;
+}
+
+const std::vector<wxString> fullWidths{"32-bit", "16-bit", "8-bit"};
+const std::vector<wxString> floatWidths{"32-bit"};
+
+wxString Selected(const wxChoice* choice)
+{
+    return choice->GetStringSelection();
+}
+
+// Saves what the screen shows of the window, menu bar included, with
+// ImageMagick's import reading the X server's screen.
+void SaveScreenshot(wxWindow* window, const std::string& name)
+{
+    window->Refresh();
+    Settle(300);
+    const wxRect rect = window->GetScreenRect();
+    const std::string path = std::string(TALLYVOX_SCREENSHOT_DIR) + "/" + name;
+    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage %s", rect.width,
+                                              rect.height, rect.x, rect.y, path);
+    EXPECT_EQ(wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE), 0) << command.utf8_string();
+    EXPECT_TRUE(wxFileExists(path)) << path;
+}
+
+class CalculatorWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TallyvoxCalculatorMainFrame::SetMessageBoxFunction(
+            [this](const wxString& message, const wxString& caption, long style) {
+                messages.push_back({message, caption, style});
+            });
+
+        // The window is made by the application's own start-up code.
+        const std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+        ASSERT_TRUE(wxTheApp->OnInit());
+        for (wxWindow* window : wxTopLevelWindows)
+            if (before.count(window) == 0)
+                frame = dynamic_cast<TallyvoxCalculatorMainFrame*>(window);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(WaitUntil([this] { return frame->IsShownOnScreen(); }));
+        Settle(150);
+        driver = std::make_unique<CalculatorDriver>(frame);
+    }
+
+    void TearDown() override
+    {
+        if (frame != nullptr) {
+            // Closing the window destroys it; nothing asks first.
+            frame->Close();
+            EXPECT_TRUE(WaitUntil([this] {
+                return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), frame)
+                    == wxTopLevelWindows.end();
+            }));
+        }
+        TallyvoxCalculatorMainFrame::SetMessageBoxFunction({});
+    }
+
+    // Every control lies whole inside the client area, at least at its best
+    // size, and no two controls overlap.
+    void ExpectControlsWhole() const
+    {
+        const wxRect client(frame->GetClientSize());
+        std::vector<wxWindow*> controls(frame->GetChildren().begin(), frame->GetChildren().end());
+        controls.erase(std::remove_if(controls.begin(), controls.end(),
+                                      [](wxWindow* w) { return w->IsTopLevel() || wxDynamicCast(w, wxMenuBar); }),
+                       controls.end());
+        ASSERT_EQ(controls.size(), 12u);
+        for (wxWindow* control : controls) {
+            const wxRect rect = control->GetRect();
+            const wxSize best = control->GetBestSize();
+            SCOPED_TRACE(testing::Message() << control->GetClassInfo()->GetClassName() << " " << control->GetId()
+                                            << " at " << rect.x << "," << rect.y << " " << rect.width << "x"
+                                            << rect.height << " in " << client.width << "x" << client.height);
+            EXPECT_TRUE(client.Contains(rect));
+            EXPECT_GE(rect.width, best.x);
+            EXPECT_GE(rect.height, best.y);
+            for (wxWindow* other : controls) {
+                if (other != control) {
+                    EXPECT_FALSE(rect.Intersects(other->GetRect())) << "overlaps " << other->GetId();
+                }
+            }
+        }
+    }
+
+    // Every result text is narrower than its field, so nothing is cut off.
+    void ExpectResultTextsFit() const
+    {
+        for (int id = Frame::ID_HEX_RESULT; id <= Frame::ID_BINARY_RESULT; ++id) {
+            const wxWindow* field = driver->Control(id);
+            const wxString text = wxDynamicCast(field, wxControl)->GetLabelText();
+            EXPECT_LE(field->GetTextExtent(text).x, field->GetClientSize().x) << text.utf8_string();
+        }
+    }
+
+    TallyvoxCalculatorMainFrame* frame = nullptr;
+    std::unique_ptr<CalculatorDriver> driver;
+    std::vector<ShownMessage> messages;
+};
+
+TEST_F(CalculatorWindow, StartsWithSelectedZeroCaptionsAndFirstListItems)
+{
+    SaveScreenshot(frame, "tallyvox-start.png");
+
+    EXPECT_EQ(frame->GetTitle(), "Tallyvox");
+    EXPECT_EQ(driver->EquationText(), "0");
+    long from = -1;
+    long to = -1;
+    driver->Equation()->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 1);
+    EXPECT_EQ(driver->Results(), captions);
+    EXPECT_EQ(Items(driver->Kind()), (std::vector<wxString>{"Int", "uInt", "Float"}));
+    EXPECT_EQ(Selected(driver->Kind()), "Int");
+    EXPECT_EQ(Items(driver->Width()), fullWidths);
+    EXPECT_EQ(Selected(driver->Width()), "32-bit");
+    EXPECT_EQ(driver->Equation()->GetFont().GetPointSize(), 13);
+
+    const struct {
+        int id;
+        const char* toolTip;
+    } toolTips[] = {
+        {Frame::ID_EQUATION_TEXT, "Enter the equation you wish to compute"},
+        {Frame::ID_HEX_RESULT, "Hexidecimal Integer result (base 16, 0-F)"},
+        {Frame::ID_INT_RESULT, "Normal Integer result (base 10, digits 0-9)"},
+        {Frame::ID_FLOAT_RESULT, "Floating point (decimal) numerical result"},
+        {Frame::ID_UINT_RESULT, "(Positive) unsigned Integer Result (base 10, digits 0-9)"},
+        {Frame::ID_BINARY_RESULT, "Binary numerical result (base 2, digits 0 and 1)"},
+        {Frame::ID_CLEAR_BUTTON, "Clear equation and results from the screen"},
+    };
+    for (const auto& expected : toolTips)
+        EXPECT_EQ(driver->Control(expected.id)->GetToolTipText(), expected.toolTip) << expected.id;
+    EXPECT_EQ(driver->Control(Frame::ID_CLEAR_BUTTON)->GetLabel(), "Clear");
+
+    const wxMenuBar* menuBar = frame->GetMenuBar();
+    ASSERT_NE(menuBar, nullptr);
+    ASSERT_EQ(menuBar->GetMenuCount(), 1u);
+    EXPECT_EQ(menuBar->GetMenuLabel(0), "&Help");
+    const wxMenuItem* about = menuBar->FindItem(wxID_ABOUT);
+    const wxMenuItem* help = menuBar->FindItem(wxID_HELP_CONTENTS);
+    ASSERT_NE(about, nullptr);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(about->GetItemLabelText(), "About Tallyvox");
+    EXPECT_EQ(about->GetHelp(), "Get information about Tallyvox");
+    EXPECT_EQ(help->GetItemLabelText(), "Help me Tallyvox!");
+    EXPECT_EQ(help->GetHelp(), "Click on me for help with using Tallyvox");
+    const wxAcceleratorEntry* accelerator = help->GetAccel();
+    ASSERT_NE(accelerator, nullptr);
+    EXPECT_EQ(accelerator->GetFlags(), wxACCEL_CTRL);
+    EXPECT_EQ(accelerator->GetKeyCode(), '?');
+    delete accelerator;
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(CalculatorWindow, TypingReplacesTheSelectedZero)
+{
+    driver->Type("5");
+    EXPECT_EQ(driver->EquationText(), "5");
+    EXPECT_EQ(driver->Results(), (ResultFields{"0x5", "5", "5.000000", "+5", "0b00000000000000000000000000000101"}));
+}
+
+TEST_F(CalculatorWindow, ShowsTheExampleFromTheHelpText)
+{
+    driver->Type("(((3<<2)*0x3F+0b101)%5)<2");
+    SaveScreenshot(frame, "tallyvox-example.png");
+    EXPECT_EQ(driver->Results(), (ResultFields{"0x1", "1", "1.000000", "+1", "0b00000000000000000000000000000001"}));
+    ExpectResultTextsFit();
+}
+
+TEST_F(CalculatorWindow, ShowsFiveViewsOfTheValueInEachType)
+{
+    const struct {
+        const char* kind;
+        const char* width;
+        const char* line;
+        ResultFields expected;
+    } cases[] = {
+        {"Int", "32-bit", "-1", {"0xffffffff", "-1", "-1.000000", "+4294967295", "0b" + std::string(32, '1')}},
+        {"Int", "32-bit", "16777217",
+         {"0x1000001", "16777217", "16777216.000000", "+16777217", "0b00000001000000000000000000000001"}},
+        {"Int", "16-bit", "300", {"0x12c", "300", "300.000000", "+300", "0b0000000100101100"}},
+        {"Int", "16-bit", "-32768", {"0x8000", "-32768", "-32768.000000", "+32768", "0b1000000000000000"}},
+        {"Int", "8-bit", "-1", {"0xff", "-1", "-1.000000", "+255", "0b11111111"}},
+        {"uInt", "32-bit", "0xFFFFFFFF",
+         {"0xffffffff", "-1", "4294967296.000000", "+4294967295", "0b" + std::string(32, '1')}},
+        {"uInt", "32-bit", "0x80000000",
+         {"0x80000000", "-2147483648", "2147483648.000000", "+2147483648", "0b1" + std::string(31, '0')}},
+        {"uInt", "16-bit", "65535", {"0xffff", "-1", "65535.000000", "+65535", "0b1111111111111111"}},
+        {"uInt", "8-bit", "200", {"0xc8", "-56", "200.000000", "+200", "0b11001000"}},
+        {"uInt", "8-bit", "5", {"0x05", "5", "5.000000", "+5", "0b00000101"}},
+        {"uInt", "8-bit", "200+100", {"0x2c", "44", "44.000000", "+44", "0b00101100"}},
+        {"Float", "32-bit", "1",
+         {"0x1", "1", "1.000000", "+1", "*Bitwise* binary: 0b00111111100000000000000000000000"}},
+        {"Float", "32-bit", "2.5",
+         {"0x2", "2", "2.500000", "+2", "*Bitwise* binary: 0b01000000001000000000000000000000"}},
+        {"Float", "32-bit", "-2.5",
+         {"0xfffffffe", "-2", "-2.500000", "+4294967294", "*Bitwise* binary: 0b11000000001000000000000000000000"}},
+        {"Float", "32-bit", "0.1",
+         {"0x0", "0", "0.100000", "+0", "*Bitwise* binary: 0b00111101110011001100110011001101"}},
+        {"Float", "32-bit", "3000000000",
+         {"0x80000000", "-2147483648", "3000000000.000000", "+2147483648",
+          "*Bitwise* binary: 0b01001111001100101101000001011110"}},
+        {"Float", "32-bit", "1/0",
+         {"0x80000000", "-2147483648", "inf", "+2147483648", "*Bitwise* binary: 0b01111111100000000000000000000000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.width << " \"" << c.line << "\"");
+        driver->Choose(driver->Kind(), c.kind);
+        driver->Choose(driver->Width(), c.width);
+        driver->Retype(c.line);
+        ASSERT_EQ(driver->EquationText(), c.line);
+        EXPECT_EQ(driver->Results(), c.expected);
+        ExpectResultTextsFit();
+    }
+}
+
+TEST_F(CalculatorWindow, ShowsWhereTheLineStopsAndRecoversWhenRepaired)
+{
+    const struct {
+        const char* kind;
+        const char* line;
+        ResultFields shown;
+        int erase;          // backspaces of the repair
+        const char* append; // then typed
+        const char* repairedInt;
+    } cases[] = {
+        {"Int", "1*(2+3", {"", "Equation Error at:", "", "", "*(2+3"}, 0, ")", "5"},
+        // Results are shown literally, ampersands included.
+        {"Int", "1 && x", {"", "Equation Error at:", "", "", " && x"}, 1, "3", "1"},
+        {"uInt", "~(", {"", "Equation Error at:", "", "", ""}, 0, "0)", "-1"},
+        {"Int", "10/0", {"", "Division by zero", "", "", ""}, 0, "5", "2"},
+        {"Float", "5%2", {"", "Equation Error at:", "", "", "%2"}, 2, "/2", "2"},
+        {"Float", "   ", {"", "Equation Error at:", "", "", ""}, 0, "7", "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " \"" << c.line << "\"");
+        driver->Choose(driver->Kind(), c.kind);
+        driver->Retype(c.line);
+        ASSERT_EQ(driver->EquationText(), c.line);
+        EXPECT_EQ(driver->Results(), c.shown);
+        for (int n = 0; n < c.erase; ++n)
+            driver->Backspace();
+        driver->Type(c.append);
+        const ResultFields repaired = driver->Results();
+        EXPECT_EQ(repaired.intText, c.repairedInt) << driver->EquationText().utf8_string();
+        EXPECT_FALSE(repaired.hex.empty() || repaired.floatText.empty() || repaired.uintText.empty()
+                     || repaired.binary.empty())
+            << repaired;
+    }
+}
+
+TEST_F(CalculatorWindow, EmptiedLineKeepsTheLastTexts)
+{
+    driver->Retype("42");
+    const ResultFields shown = driver->Results();
+    ASSERT_EQ(shown.intText, "42");
+    driver->EraseLine();
+    ASSERT_EQ(driver->EquationText(), "");
+    EXPECT_EQ(driver->Results(), shown);
+
+    // A list change on the empty line adjusts the width list only.
+    driver->Choose(driver->Kind(), "Float");
+    EXPECT_EQ(Items(driver->Width()), floatWidths);
+    EXPECT_EQ(driver->Results(), shown);
+}
+
+TEST_F(CalculatorWindow, WidthListFollowsTheKind)
+{
+    driver->Retype("-7/2");
+    const struct {
+        bool kindList; // else the width list
+        const char* item;
+        std::vector<wxString> widths;
+        const char* selectedWidth;
+        const char* intText;
+        const char* floatText;
+    } steps[] = {
+        {false, "8-bit", fullWidths, "8-bit", "-3", "-3.000000"},
+        {true, "uInt", fullWidths, "8-bit", "124", "124.000000"},
+        {true, "Float", floatWidths, "32-bit", "-3", "-3.500000"},
+        {true, "Int", fullWidths, "32-bit", "-3", "-3.000000"},
+        {false, "16-bit", fullWidths, "16-bit", "-3", "-3.000000"},
+        {true, "uInt", fullWidths, "16-bit", "32764", "32764.000000"},
+        {true, "Float", floatWidths, "32-bit", "-3", "-3.500000"},
+        {true, "uInt", fullWidths, "32-bit", "2147483644", "2147483648.000000"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.item);
+        driver->Choose(step.kindList ? driver->Kind() : driver->Width(), step.item);
+        EXPECT_EQ(Items(driver->Width()), step.widths);
+        EXPECT_EQ(Selected(driver->Width()), step.selectedWidth);
+        EXPECT_EQ(driver->Results().intText, step.intText);
+        EXPECT_EQ(driver->Results().floatText, step.floatText);
+    }
+}
+
+TEST_F(CalculatorWindow, ChoosingFloatAgainKeepsTheWidthListAndEvaluatesAgain)
+{
+    driver->Choose(driver->Kind(), "Float");
+    driver->Retype("2.5");
+    ASSERT_EQ(driver->Results().floatText, "2.500000");
+    // GTK reports no change when the chosen item is picked again, so the
+    // selection event is sent the way the toolkit sends it on other systems.
+    // The fields are emptied first to see that the line is evaluated again.
+    for (int id = Frame::ID_HEX_RESULT; id <= Frame::ID_BINARY_RESULT; ++id)
+        wxDynamicCast(driver->Control(id), wxControl)->SetLabel(wxEmptyString);
+    wxChoice* kind = driver->Kind();
+    wxCommandEvent event(wxEVT_CHOICE, kind->GetId());
+    event.SetEventObject(kind);
+    event.SetInt(kind->GetSelection());
+    event.SetString(kind->GetStringSelection());
+    kind->HandleWindowEvent(event);
+    EXPECT_EQ(Items(driver->Width()), floatWidths);
+    EXPECT_EQ(Selected(driver->Width()), "32-bit");
+    EXPECT_EQ(driver->Results(),
+              (ResultFields{"0x2", "2", "2.500000", "+2", "*Bitwise* binary: 0b01000000001000000000000000000000"}));
+}
+
+TEST_F(CalculatorWindow, ClearEmptiesTheLineAndRestoresTheCaptions)
+{
+    wxWindow* clear = driver->Control(Frame::ID_CLEAR_BUTTON);
+    driver->Choose(driver->Kind(), "uInt");
+    driver->Choose(driver->Width(), "8-bit");
+    driver->Retype("1 && x");
+    ASSERT_EQ(driver->Results().intText, "Equation Error at:");
+
+    driver->Click(clear);
+    WaitUntil([&] { return driver->Results() == captions; });
+    EXPECT_EQ(driver->EquationText(), "");
+    EXPECT_EQ(driver->Results(), captions);
+    EXPECT_EQ(Selected(driver->Kind()), "uInt");
+    EXPECT_EQ(Selected(driver->Width()), "8-bit");
+
+    // The next edit evaluates in the same type.
+    driver->Type("200+100");
+    EXPECT_EQ(driver->Results().intText, "44");
+
+    // Clear on an empty line still puts the captions back.
+    driver->EraseLine();
+    ASSERT_EQ(driver->EquationText(), "");
+    ASSERT_EQ(driver->Results().intText, "44");
+    driver->Click(clear);
+    WaitUntil([&] { return driver->Results() == captions; });
+    EXPECT_EQ(driver->Results(), captions);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
+{
+    const wxString helpText = "Help! I found this cool calculator but what can I do?\n"
+                              "Well, Tallyvox supports just about anything you could to do in a single line of c "
+                              "code including:\n"
+                              "Int: 130 Hex: 0xff Float: 1.5 Binary: 0b1011\n\n"
+                              "Supported operations include the following infix operators:\n"
+                              "||\t&&\t|\t^\t&\n"
+                              "==\t!=\t<\t<=\t>\t>=\n"
+                              ">>\t<<\t+\t-\t*\t/\t%\n"
+                              "And the following prefix operators:\n-\t+\t++\t--\t!\t~\n"
+                              "(You can even use Parenthesis!)\n\n"
+                              "For example, you can enter this:\n(((3<<2)*0x3F+0b101)%5)<2\n";
+    const wxString aboutStart = "Tallyvox v1.2 ";
+    const wxString aboutMiddle = "\n\nThanks for trying Tallyvox, if you like this program\n"
+                                 "please consider donating to the project at\n\n";
+
+    driver->Choose(driver->Kind(), "uInt");
+    driver->Retype("1 && x");
+    const ResultFields shown = driver->Results();
+
+    wxMenu* menu = frame->GetMenuBar()->GetMenu(0);
+    menu->SendEvent(wxID_HELP_CONTENTS);
+    menu->SendEvent(wxID_ABOUT);
+    // Ctrl+? is typed as Ctrl+Shift+/ on a US keyboard.
+    driver->PressInEquation('?', wxMOD_CONTROL | wxMOD_SHIFT);
+    WaitUntil([this] { return messages.size() >= 3; }, 2000);
+
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].caption, "Tallyvox Help");
+    EXPECT_EQ(messages[0].message, helpText);
+    EXPECT_EQ(messages[1].caption, "About Tallyvox");
+    const wxString about = messages[1].message;
+    EXPECT_TRUE(about.StartsWith(aboutStart)) << about.utf8_string();
+    const size_t middle = about.find(aboutMiddle);
+    ASSERT_NE(middle, wxString::npos) << about.utf8_string();
+    EXPECT_EQ(about.Left(middle).Find('\n'), wxNOT_FOUND) << "credits on the first line";
+    const wxString address = about.Mid(middle + aboutMiddle.length());
+    EXPECT_TRUE(address.StartsWith("https://") && address.Contains("example.org")) << address.utf8_string();
+    EXPECT_EQ(address.Find('\n'), wxNOT_FOUND);
+    EXPECT_EQ(messages[2].caption, "Tallyvox Help") << "Ctrl+? opens the help";
+    for (const ShownMessage& shownMessage : messages)
+        EXPECT_EQ(shownMessage.style, wxOK | wxCENTRE);
+
+    EXPECT_EQ(driver->EquationText(), "1 && x");
+    EXPECT_EQ(driver->Results(), shown);
+    EXPECT_EQ(Selected(driver->Kind()), "uInt");
+    EXPECT_EQ(Selected(driver->Width()), "32-bit");
+}
+
+TEST_F(CalculatorWindow, KeepsItsSizeRulesAndShowsEveryControlWhole)
+{
+    const int height = frame->GetSize().y;
+    EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50));
+    EXPECT_EQ(frame->GetSize().x, 640);
+    EXPECT_GE(height, 190);
+    EXPECT_EQ(frame->GetMinSize(), wxSize(500, height));
+    EXPECT_EQ(frame->GetMaxSize(), wxSize(-1, height));
+    {
+        SCOPED_TRACE("start size");
+        ExpectControlsWhole();
+    }
+
+    // The height is the smallest at which the layout gives every item its
+    // room: one pixel less and a control or the bottom strip is cut.
+    wxSizer* sizer = frame->GetSizer();
+    const wxSize client = frame->GetClientSize();
+    const auto layoutFits = [&](int clientHeight) {
+        sizer->SetDimension(wxPoint(0, 0), wxSize(client.x, clientHeight));
+        bool fits = true;
+        for (wxWindow* child : frame->GetChildren())
+            fits = fits && child->GetRect().GetBottom() < clientHeight;
+        const wxRect strip = sizer->GetChildren().back()->GetRect();
+        return fits && strip.height >= 18 && strip.GetBottom() < clientHeight;
+    };
+    EXPECT_TRUE(layoutFits(client.y));
+    if (height > 190) {
+        EXPECT_FALSE(layoutFits(client.y - 1));
+    }
+    frame->Layout();
+
+    const struct {
+        wxSize requested;
+        wxSize expected;
+    } sizes[] = {
+        {{400, 100}, {500, height}},
+        {{500, 400}, {500, height}},
+        {{1600, 120}, {1600, height}},
+    };
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s.requested.x << "x" << s.requested.y);
+        frame->SetSize(s.requested);
+        WaitUntil([&] { return frame->GetSize() == s.expected; }, 1000);
+        Settle(50);
+        EXPECT_EQ(frame->GetSize(), s.expected);
+        ExpectControlsWhole();
+    }
+}
+
+TEST_F(CalculatorWindow, TakesAtMost500Characters)
+{
+    // 250 ones added up: 499 characters.
+    wxString line = "1";
+    for (int n = 1; n < 250; ++n)
+        line += "+1";
+    ASSERT_EQ(line.length(), 499u);
+    driver->Equation()->ChangeValue(line);
+    driver->Equation()->SetInsertionPointEnd();
+
+    driver->Type("23");
+    EXPECT_EQ(driver->EquationText().length(), 500u);
+    EXPECT_TRUE(driver->EquationText().EndsWith("+12"));
+    EXPECT_EQ(driver->Results().intText, "261");
+}
+
+} // namespace
