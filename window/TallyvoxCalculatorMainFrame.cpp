@@ -3,6 +3,8 @@
 #include "Evaluation.h"
 
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -52,6 +54,7 @@ TallyvoxCalculatorMainFrame::TallyvoxCalculatorMainFrame(wxWindow* parent, int i
 {
     m_equationText->ChangeValue(wxT("0"));
     m_equationText->SetSelection(-1, -1);
+    ConnectCopyCommands();
 }
 
 TallyvoxCalculatorMainFrame::~TallyvoxCalculatorMainFrame() = default;
@@ -113,6 +116,7 @@ void TallyvoxCalculatorMainFrame::Clear(wxCommandEvent&)
     m_hexResult->SetLabel(Caption(tallyvox::texts::hexCaption));
     m_floatResult->SetLabel(Caption(tallyvox::texts::floatCaption));
     m_binaryResult->SetLabel(Caption(tallyvox::texts::binaryCaption));
+    m_showingResults = false;
 }
 
 void TallyvoxCalculatorMainFrame::PickType()
@@ -169,4 +173,62 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression()
     m_intResult->SetLabelText(wxString::FromUTF8(texts.intText));
     m_binaryResult->SetLabelText(wxString::FromUTF8(texts.binary));
     m_uintResult->SetLabelText(wxString::FromUTF8(texts.uintText));
+    m_showingResults = true;
+}
+
+void TallyvoxCalculatorMainFrame::ConnectCopyCommands()
+{
+    for (wxStaticText* field : {m_hexResult, m_intResult, m_floatResult, m_uintResult, m_binaryResult})
+        field->Bind(wxEVT_LEFT_DCLICK, &TallyvoxCalculatorMainFrame::OnResultDoubleClick, this);
+    Bind(wxEVT_LEFT_DCLICK, &TallyvoxCalculatorMainFrame::OnResultDoubleClick, this);
+    // Context menu events travel up from the fields to the frame.
+    Bind(wxEVT_CONTEXT_MENU, &TallyvoxCalculatorMainFrame::OnResultContextMenu, this);
+}
+
+wxStaticText* TallyvoxCalculatorMainFrame::ResultFieldAt(const wxPoint& screenPosition) const
+{
+    for (wxStaticText* field : {m_hexResult, m_intResult, m_floatResult, m_uintResult, m_binaryResult})
+        if (field->GetScreenRect().Contains(screenPosition))
+            return field;
+    return nullptr;
+}
+
+void TallyvoxCalculatorMainFrame::OnResultContextMenu(wxContextMenuEvent& event)
+{
+    wxPoint position = event.GetPosition();
+    if (position == wxDefaultPosition) // from the keyboard: no pointer position
+        position = wxGetMousePosition();
+    const wxStaticText* field = ResultFieldAt(position);
+    if (field == nullptr) {
+        event.Skip();
+        return;
+    }
+    wxMenu menu;
+    menu.Append(wxID_COPY, _("Copy"));
+    menu.Enable(wxID_COPY, HasResult(field));
+    if (GetPopupMenuSelectionFromUser(menu, ScreenToClient(position)) == wxID_COPY)
+        CopyResult(field);
+}
+
+void TallyvoxCalculatorMainFrame::OnResultDoubleClick(wxMouseEvent& event)
+{
+    const wxWindow* clicked = static_cast<wxWindow*>(event.GetEventObject());
+    const wxStaticText* field = ResultFieldAt(clicked->ClientToScreen(event.GetPosition()));
+    if (field == nullptr || !CopyResult(field))
+        event.Skip();
+}
+
+bool TallyvoxCalculatorMainFrame::HasResult(const wxStaticText* field) const
+{
+    return m_showingResults && !field->GetLabelText().empty();
+}
+
+bool TallyvoxCalculatorMainFrame::CopyResult(const wxStaticText* field) const
+{
+    if (!HasResult(field))
+        return false;
+    wxClipboardLocker clipboard;
+    if (!clipboard)
+        return false;
+    return wxTheClipboard->SetData(new wxTextDataObject(field->GetLabelText()));
 }

@@ -42,7 +42,21 @@ protected:
 private:
     static void ShowMessageBox(const wxString& message, const wxString& caption, long style);
 
+    // Copying a result field: a right-click opens a menu with "Copy", a
+    // double-click copies at once. GTK labels have no window of their own, so
+    // the frame receives their clicks too; the field is found by position.
+    void ConnectCopyCommands();
+    wxStaticText* ResultFieldAt(const wxPoint& screenPosition) const;
+    void OnResultContextMenu(wxContextMenuEvent& event);
+    void OnResultDoubleClick(wxMouseEvent& event);
+    // Puts the field's text on the clipboard as it shows; false when the
+    // field shows no result (its caption, or nothing).
+    bool CopyResult(const wxStaticText* field) const;
+    bool HasResult(const wxStaticText* field) const;
+
     tallyvox::EquationSolver m_solver;
+    // False while the fields show their captions (at start-up and after Clear).
+    bool m_showingResults = false;
 };
 
 #endif

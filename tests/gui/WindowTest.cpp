@@ -8,6 +8,9 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -502,3 +505,112 @@ TEST_F(CalculatorWindow, TakesAtMost500Characters)
 }
 
 } // namespace
+
+namespace {
+
+wxString ClipboardText()
+{
+    wxClipboardLocker clipboard;
+    wxTextDataObject data;
+    if (!clipboard || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || !wxTheClipboard->GetData(data))
+        return "(nothing)";
+    return data.GetText();
+}
+
+void PutOnClipboard(const wxString& text)
+{
+    wxClipboardLocker clipboard;
+    ASSERT_FALSE(!clipboard);
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+}
+
+void DoubleClick(wxWindow* field)
+{
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(field->GetScreenRect().GetPosition() + field->GetSize() / 2);
+    Settle(30);
+    simulator.MouseDblClick();
+    Settle(100);
+}
+
+// Opens the context menu of a field with a right-click and, while the menu
+// is up, presses `keys` (for instance Down and Return to take its first item).
+// Returns whether the menu's "Copy" item was enabled.
+bool UseContextMenu(wxWindow* frame, wxWindow* field, const std::vector<int>& keys)
+{
+    int copyState = -1; // -1: no menu opened
+    auto onOpen = [&copyState](wxMenuEvent& event) {
+        if (event.GetMenu() != nullptr && event.GetMenu()->FindItem(wxID_COPY) != nullptr)
+            copyState = event.GetMenu()->IsEnabled(wxID_COPY) ? 1 : 0;
+        event.Skip();
+    };
+    frame->Bind(wxEVT_MENU_OPEN, onOpen);
+
+    wxTimer pressKeys;
+    pressKeys.Bind(wxEVT_TIMER, [&keys](wxTimerEvent&) {
+        wxUIActionSimulator simulator;
+        for (int key : keys) {
+            simulator.Char(key);
+            wxMilliSleep(50);
+        }
+    });
+    pressKeys.StartOnce(400);
+
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(field->GetScreenRect().GetPosition() + field->GetSize() / 2);
+    Settle(30);
+    simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+    Settle(800);
+    frame->Unbind(wxEVT_MENU_OPEN, onOpen);
+    EXPECT_NE(copyState, -1) << "no context menu opened";
+    return copyState == 1;
+}
+
+} // namespace
+
+TEST_F(CalculatorWindow, DoubleClickCopiesEachResultAsShown)
+{
+    driver->Choose(driver->Kind(), "uInt");
+    driver->Choose(driver->Width(), "8-bit");
+    driver->Retype("200+100");
+    ASSERT_EQ(driver->Results(), (ResultFields{"0x2c", "44", "44.000000", "+44", "0b00101100"}));
+    for (int id = Frame::ID_HEX_RESULT; id <= Frame::ID_BINARY_RESULT; ++id) {
+        PutOnClipboard("before");
+        wxWindow* field = driver->Control(id);
+        DoubleClick(field);
+        EXPECT_EQ(ClipboardText(), wxDynamicCast(field, wxControl)->GetLabelText()) << "field " << id;
+    }
+    // What the field shows is copied literally, ampersands included.
+    driver->Retype("1 && x");
+    DoubleClick(driver->Control(Frame::ID_BINARY_RESULT));
+    EXPECT_EQ(ClipboardText(), " && x");
+}
+
+TEST_F(CalculatorWindow, CaptionsAndEmptyFieldsAreNotCopied)
+{
+    PutOnClipboard("before");
+    DoubleClick(driver->Control(Frame::ID_HEX_RESULT));
+    EXPECT_EQ(ClipboardText(), "before");
+
+    driver->Retype("1+"); // an error empties the Hex field
+    DoubleClick(driver->Control(Frame::ID_HEX_RESULT));
+    EXPECT_EQ(ClipboardText(), "before");
+    EXPECT_FALSE(UseContextMenu(frame, driver->Control(Frame::ID_HEX_RESULT), {WXK_DOWN, WXK_RETURN, WXK_ESCAPE}));
+    EXPECT_EQ(ClipboardText(), "before");
+
+    driver->Click(driver->Control(Frame::ID_CLEAR_BUTTON));
+    EXPECT_FALSE(UseContextMenu(frame, driver->Control(Frame::ID_INT_RESULT), {WXK_DOWN, WXK_RETURN, WXK_ESCAPE}));
+    EXPECT_EQ(ClipboardText(), "before");
+}
+
+TEST_F(CalculatorWindow, ContextMenuCopiesTheField)
+{
+    driver->Choose(driver->Kind(), "Float");
+    driver->Retype("2.5");
+    ASSERT_EQ(driver->Results().binary, "*Bitwise* binary: 0b01000000001000000000000000000000");
+    PutOnClipboard("before");
+    EXPECT_TRUE(UseContextMenu(frame, driver->Control(Frame::ID_BINARY_RESULT), {WXK_DOWN, WXK_RETURN}));
+    EXPECT_EQ(ClipboardText(), "*Bitwise* binary: 0b01000000001000000000000000000000");
+    EXPECT_TRUE(UseContextMenu(frame, driver->Control(Frame::ID_UINT_RESULT), {WXK_DOWN, WXK_RETURN}));
+    EXPECT_EQ(ClipboardText(), "+2");
+}
