@@ -28,7 +28,11 @@ public:
             out += hex_symbols[byte >> 4];
             out += hex_symbols[byte & 0x0f];
         } else {
-            out += (boost::format("0x%x", std::locale::classic()) % value).str();
+            // Boost.Format parses its format string when the object is built:
+            // one object per thread and type is built once, then cleared and
+            // fed each value.
+            thread_local boost::format format("0x%x", std::locale::classic());
+            out += (format.clear() % value).str();
         }
     }
 

@@ -19,6 +19,36 @@ float DoubleToFloat(double value)
 
 namespace {
 
+// The scanner policy of every parse: before each token it skips blanks, the
+// bytes for which isspace holds in the "C" locale (space, tab, line feed,
+// vertical tab, form feed, carriage return), taken as unsigned. It is the
+// policy that `parse` uses for the space_p skipper, with the byte test done
+// inline instead of by a C library call for each byte looked at.
+struct BlankSkipper : boost::spirit::classic::skipper_iteration_policy<> {
+    BlankSkipper() = default;
+
+    template <typename PolicyT>
+    BlankSkipper(PolicyT const& other) : boost::spirit::classic::skipper_iteration_policy<>(other)
+    {
+    }
+
+    static bool IsBlank(char ch)
+    {
+        const auto byte = static_cast<unsigned char>(ch);
+        return byte == ' ' || (byte >= '\t' && byte <= '\r');
+    }
+
+    template <typename ScannerT>
+    void skip(ScannerT const& scan) const
+    {
+        while (scan.first != scan.last && IsBlank(*scan.first))
+            ++scan.first;
+    }
+};
+
+typedef boost::spirit::classic::scanner<char const*, boost::spirit::classic::scanner_policies<BlankSkipper>>
+    BlankSkippingScanner;
+
 template <typename GrammarT>
 void ClearFlags(GrammarT const&)
 {
@@ -54,7 +84,12 @@ std::string EquationSolver::SolveWith(GrammarT const& grammar, std::string const
     using namespace boost::spirit::classic;
     T local = T();
     ClearFlags(grammar);
-    m_parseInfo = parse(equation.c_str(), grammar[phoenix::var(local) = phoenix::arg1] >> !end_p, space_p);
+    // As parse(text, parser, space_p): the range ends at the first NUL character.
+    char const* first = equation.c_str();
+    char const* const last = first + std::char_traits<char>::length(first);
+    BlankSkippingScanner scan(first, last);
+    const match<nil_t> hit = (grammar[phoenix::var(local) = phoenix::arg1] >> !end_p).parse(scan);
+    m_parseInfo = parse_info<char const*>(first, hit, hit && first == last, hit.length());
     if (!m_parseInfo.full) {
         m_lastStatus = SolveStatus::SyntaxError;
         return std::string(m_parseInfo.stop);

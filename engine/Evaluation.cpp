@@ -40,6 +40,21 @@ float FloatView(E value)
         return static_cast<float>(Promote(value));
 }
 
+// Boost.Format parses its format string when the object is built; each
+// thread keeps one object per text, built once, and hands it out cleared of
+// any earlier argument.
+boost::format& UnsignedFormat()
+{
+    thread_local boost::format format("+%u", std::locale::classic());
+    return format.clear();
+}
+
+boost::format& FloatFormat()
+{
+    thread_local boost::format format("%f", std::locale::classic());
+    return format.clear();
+}
+
 } // namespace
 
 template <typename E, typename I, typename S>
@@ -74,9 +89,9 @@ Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
     // Zero-extend first: "%u" prints a signed argument with its sign, and an
     // 8-bit argument as a character.
     const auto unsignedView = static_cast<unsigned int>(static_cast<typename IntTraits<I>::Unsigned>(integerView));
-    out.uintText = (boost::format("+%u", std::locale::classic()) % unsignedView).str();
+    out.uintText = (UnsignedFormat() % unsignedView).str();
 
-    out.floatText = (boost::format("%f", std::locale::classic()) % static_cast<double>(FloatView(value))).str();
+    out.floatText = (FloatFormat() % static_cast<double>(FloatView(value))).str();
     conversion.PrimitiveToHexString(integerView, out.hex);
     conversion.PrimitiveToBinaryString(value, out.binary);
     return evaluation;

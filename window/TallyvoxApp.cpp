@@ -2,6 +2,19 @@
 
 #include "TallyvoxCalculatorMainFrame.h"
 
+#include <cstdlib>
+
+TallyvoxApp::TallyvoxApp()
+{
+    // The window draws nothing with OpenGL. Unless told otherwise, GDK on X11
+    // loads the OpenGL library and driver at start-up to choose its visuals
+    // whenever it is the first GTK program on the display, which costs start-up
+    // time and, with a software renderer, more memory than the rest of the
+    // program. The application object exists before the toolkit starts, so
+    // this is in time; a value the user set is kept.
+    setenv("GDK_GL", "disable", 0);
+}
+
 TallyvoxApp::~TallyvoxApp() = default;
 
 bool TallyvoxApp::OnInit()

@@ -6,6 +6,7 @@
 
 class TallyvoxApp : public wxApp {
 public:
+    TallyvoxApp();
     ~TallyvoxApp() override;
     bool OnInit() override;
 };

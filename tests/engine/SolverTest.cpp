@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace tallyvox::test {
 namespace {
 
@@ -117,6 +119,17 @@ TEST(SolverInput, StatusFollowsEachCallNotTheLastFailure)
     const auto next = SolveIn<int>(solver, "6/3");
     EXPECT_EQ(next.status, SolveStatus::Success);
     EXPECT_EQ(*next.value, 2);
+}
+
+TEST(Blanks, AreTheBytesForWhichIsspaceHoldsInTheCLocale)
+{
+    EquationSolver solver;
+    for (int byte = 1; byte < 256; ++byte) {
+        const std::string line = std::string("1") + static_cast<char>(byte);
+        const auto outcome = SolveIn<int>(solver, line);
+        const bool readAsOne = outcome.status == SolveStatus::Success && outcome.value == 1;
+        EXPECT_EQ(readAsOne, std::isspace(byte) != 0) << "byte " << byte;
+    }
 }
 
 } // namespace
