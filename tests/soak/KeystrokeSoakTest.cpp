@@ -12,7 +12,7 @@
 //   TALLYVOX_SOAK_SECONDS  time budget in seconds; the soak ends early, with a
 //                          note, when it runs out (default 75; 0 means none)
 // A long run, for example:
-//   TALLYVOX_SOAK_SEED=$RANDOM TALLYVOX_SOAK_STEPS=100000 TALLYVOX_SOAK_SECONDS=0 \
+//   TALLYVOX_SOAK_SEED=$RANDOM TALLYVOX_SOAK_STEPS=100000 TALLYVOX_SOAK_SECONDS=0
 //     xvfb-run -a build/tests/soak/gui_soak
 #include "CalculatorDriver.h"
 #include "XKeyboard.h"
@@ -557,8 +557,9 @@ TEST_F(KeystrokeSoak, ResultFieldsAlwaysAgreeWithTheEvaluationOfTheLine)
             return out.str();
         };
         ASSERT_LE(line.length(), tallyvox::maxEquationLength) << where();
-        if (what == Clearing)
+        if (what == Clearing) {
             ASSERT_TRUE(line.empty()) << where();
+        }
         // The width list offers only "32-bit" exactly while the kind is Float.
         wxString widths;
         for (unsigned n = 0; n < width->GetCount(); ++n)

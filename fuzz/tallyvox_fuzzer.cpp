@@ -1,0 +1,336 @@
+// libFuzzer target for the expression engine and the five result texts.
+//
+// Every input (at most 500 bytes) is one equation line. It is evaluated in all
+// seven primitive types through the evaluation code that the window and the
+// command-line tool share, and the outcome is checked against properties that
+// hold for every line. A violated property aborts with a description, which
+// libFuzzer reports as a crash and saves as a reproducer.
+#include "Arithmetic.h"
+#include "Evaluation.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+using tallyvox::EquationSolver;
+using tallyvox::Evaluation;
+using tallyvox::PrimitiveType;
+using tallyvox::SolveStatus;
+
+namespace {
+
+struct TypeInfo {
+    PrimitiveType type;
+    unsigned width; // bits of the integer view (32 for float)
+    bool isSigned;  // signedness of the evaluation type
+    bool isFloat;
+};
+
+constexpr TypeInfo allTypes[] = {
+    {PrimitiveType::Int32, 32, true, false},   {PrimitiveType::Int16, 16, true, false},
+    {PrimitiveType::Int8, 8, true, false},     {PrimitiveType::UInt32, 32, false, false},
+    {PrimitiveType::UInt16, 16, false, false}, {PrimitiveType::UInt8, 8, false, false},
+    {PrimitiveType::Float32, 32, true, true},
+};
+
+const char* StatusName(SolveStatus status)
+{
+    switch (status) {
+    case SolveStatus::Success:
+        return "success";
+    case SolveStatus::SyntaxError:
+        return "syntax error";
+    case SolveStatus::DivisionByZero:
+        return "division by zero";
+    }
+    return "?";
+}
+
+void PrintEscaped(const std::string& text)
+{
+    std::fputc('"', stderr);
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\')
+            std::fputc(c, stderr);
+        else
+            std::fprintf(stderr, "\\x%02x", c);
+    }
+    std::fputc('"', stderr);
+}
+
+[[noreturn]] void Fail(const char* property, const std::string& line, const TypeInfo& info, const Evaluation& e)
+{
+    std::fprintf(stderr, "\nProperty violated: %s\n  type %s, line ", property,
+        std::string(tallyvox::PrimitiveTypeName(info.type)).c_str());
+    PrintEscaped(line);
+    std::fprintf(stderr, "\n  status %s, remainder ", StatusName(e.status));
+    PrintEscaped(e.remainder);
+    std::fprintf(stderr, "\n  hex ");
+    PrintEscaped(e.texts.hex);
+    std::fprintf(stderr, ", int ");
+    PrintEscaped(e.texts.intText);
+    std::fprintf(stderr, ", float ");
+    PrintEscaped(e.texts.floatText);
+    std::fprintf(stderr, ", uint ");
+    PrintEscaped(e.texts.uintText);
+    std::fprintf(stderr, ", binary ");
+    PrintEscaped(e.texts.binary);
+    std::fprintf(stderr, "\n");
+    std::abort();
+}
+
+#define CHECK(condition)                                                                                          \
+    do {                                                                                                          \
+        if (!(condition))                                                                                         \
+            Fail(#condition, line, info, e);                                                                      \
+    } while (0)
+
+bool SameEvaluation(const Evaluation& a, const Evaluation& b)
+{
+    return a.status == b.status && a.remainder == b.remainder && a.texts.hex == b.texts.hex
+        && a.texts.intText == b.texts.intText && a.texts.floatText == b.texts.floatText
+        && a.texts.uintText == b.texts.uintText && a.texts.binary == b.texts.binary;
+}
+
+bool IsSuffix(const std::string& suffix, const std::string& text)
+{
+    return suffix.size() <= text.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Reads "digits" in `radix` from `text` starting at `from` into `value`;
+// false for an empty run, a foreign character or a value above 2^64.
+bool ReadDigits(const std::string& text, std::size_t from, unsigned radix, std::uint64_t& value)
+{
+    if (from >= text.size())
+        return false;
+    value = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = unsigned(c - '0');
+        else if (radix == 16 && c >= 'a' && c <= 'f')
+            digit = unsigned(c - 'a' + 10);
+        else
+            return false;
+        if (digit >= radix || value > (UINT64_MAX - digit) / radix)
+            return false;
+        value = value * radix + digit;
+    }
+    return true;
+}
+
+std::string FormatFloat(float value)
+{
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(value));
+    return buffer;
+}
+
+// The value written by a direct Solve call as the 32-bit pattern of its
+// promoted value (the IEEE pattern for float); false when Solve failed or its
+// status disagrees with whether the preset result changed.
+template <typename T>
+bool SolveBits(EquationSolver& solver, const std::string& line, std::uint32_t& bits, SolveStatus& status)
+{
+    // A preset that no line can produce would be ideal; any fixed value shows
+    // a write on failure unless the write happens to store that same value.
+    T result = T(0x5a);
+    const std::string remainder = solver.Solve(line, result);
+    status = solver.LastStatus();
+    if (status != SolveStatus::Success)
+        return result == T(0x5a);
+    if (!remainder.empty())
+        return false;
+    if constexpr (std::is_same<T, float>::value)
+        std::memcpy(&bits, &result, sizeof bits);
+    else
+        bits = tallyvox::Bits(result);
+    return true;
+}
+
+bool SolveDirect(EquationSolver& solver, PrimitiveType type, const std::string& line, std::uint32_t& bits,
+    SolveStatus& status)
+{
+    switch (type) {
+    case PrimitiveType::Int32:
+        return SolveBits<int>(solver, line, bits, status);
+    case PrimitiveType::Int16:
+        return SolveBits<short>(solver, line, bits, status);
+    case PrimitiveType::Int8:
+        return SolveBits<char>(solver, line, bits, status);
+    case PrimitiveType::UInt32:
+        return SolveBits<unsigned int>(solver, line, bits, status);
+    case PrimitiveType::UInt16:
+        return SolveBits<unsigned short>(solver, line, bits, status);
+    case PrimitiveType::UInt8:
+        return SolveBits<unsigned char>(solver, line, bits, status);
+    case PrimitiveType::Float32:
+        return SolveBits<float>(solver, line, bits, status);
+    }
+    return false;
+}
+
+// Checks that the five texts of a success show one value, and that Solve
+// writes that value.
+void CheckSuccess(const std::string& line, const TypeInfo& info, const Evaluation& e, EquationSolver& solver)
+{
+    const std::uint64_t mask = (std::uint64_t(1) << info.width) - 1;
+    CHECK(e.remainder.empty());
+
+    // Hex: "0x", lower-case digits; two for 8-bit views, no leading zeros otherwise.
+    std::uint64_t hex = 0;
+    CHECK(e.texts.hex.compare(0, 2, "0x") == 0 && ReadDigits(e.texts.hex, 2, 16, hex));
+    CHECK(hex <= mask);
+    if (info.width == 8)
+        CHECK(e.texts.hex.size() == 4);
+    else
+        CHECK(e.texts.hex.size() == 3 || e.texts.hex[2] != '0');
+
+    // uInt: "+" and the same pattern read as unsigned.
+    std::uint64_t uintValue = 0;
+    CHECK(e.texts.uintText.size() >= 2 && e.texts.uintText[0] == '+' && ReadDigits(e.texts.uintText, 1, 10, uintValue));
+    CHECK(e.texts.uintText.size() == 2 || e.texts.uintText[1] != '0');
+    CHECK(uintValue == hex);
+
+    // Int: the same pattern read as two's complement at the view's width.
+    const std::string& intText = e.texts.intText;
+    const bool negative = !intText.empty() && intText[0] == '-';
+    std::uint64_t magnitude = 0;
+    CHECK(ReadDigits(intText, negative ? 1 : 0, 10, magnitude));
+    CHECK(intText.size() == (negative ? 2u : 1u) || intText[negative ? 1 : 0] != '0');
+    CHECK(!(negative && magnitude == 0));
+    const std::uint64_t half = std::uint64_t(1) << (info.width - 1);
+    CHECK(negative ? magnitude <= half : magnitude < half);
+    const std::int64_t intValue = negative ? -std::int64_t(magnitude) : std::int64_t(magnitude);
+    CHECK((std::uint64_t(intValue) & mask) == hex);
+
+    // Binary: exactly the width's digits after the prefix.
+    const std::string prefix = info.isFloat ? "*Bitwise* binary: 0b" : "0b";
+    const unsigned binaryDigits = info.isFloat ? 32 : info.width;
+    std::uint64_t binary = 0;
+    CHECK(e.texts.binary.size() == prefix.size() + binaryDigits);
+    CHECK(e.texts.binary.compare(0, prefix.size(), prefix) == 0 && ReadDigits(e.texts.binary, prefix.size(), 2, binary));
+
+    std::uint32_t valueBits;
+    if (info.isFloat) {
+        // The Binary text is the IEEE pattern; Float and the integer view follow from it.
+        valueBits = static_cast<std::uint32_t>(binary);
+        float value;
+        std::memcpy(&value, &valueBits, sizeof value);
+        CHECK(e.texts.floatText == FormatFloat(value));
+        const double truncated = std::trunc(static_cast<double>(value));
+        const bool fits = !std::isnan(value) && truncated >= -2147483648.0 && truncated <= 2147483647.0;
+        CHECK(intValue == (fits ? std::int64_t(truncated) : std::int64_t(INT32_MIN)));
+    } else {
+        // Binary shows the same pattern; Float is the value (signed or unsigned by the type) as a float.
+        CHECK(binary == hex);
+        valueBits = static_cast<std::uint32_t>(hex);
+        const double value = info.isSigned ? double(intValue) : double(uintValue);
+        CHECK(e.texts.floatText == FormatFloat(static_cast<float>(value)));
+    }
+
+    // Evaluated again, the line gives the same value: the same solver, asked
+    // directly, writes the value the texts show.
+    std::uint32_t solvedBits = 0;
+    SolveStatus status;
+    CHECK(SolveDirect(solver, info.type, line, solvedBits, status));
+    CHECK(status == SolveStatus::Success);
+    if (info.isFloat)
+        CHECK(solvedBits == valueBits);
+    else
+        CHECK((solvedBits & mask) == valueBits);
+}
+
+void CheckFailure(const std::string& line, const std::string& equation, const TypeInfo& info, const Evaluation& e,
+    EquationSolver& solver)
+{
+    if (e.status == SolveStatus::SyntaxError) {
+        // The remainder is where parsing stopped: a suffix of the text before any NUL.
+        CHECK(IsSuffix(e.remainder, equation));
+        CHECK(e.texts.intText == tallyvox::texts::equationError);
+        CHECK(e.texts.binary == e.remainder);
+
+        // Unless nothing matched (parsing then stops at the first non-blank,
+        // or inside an operand of a leading "~", "!" for floats), the grammar
+        // matched the text before the stop, which on its own parses completely.
+        const std::size_t stop = equation.size() - e.remainder.size();
+        std::size_t first = 0;
+        while (first < equation.size() && std::isspace(static_cast<unsigned char>(equation[first])))
+            ++first;
+        if (first < stop && equation[first] != (info.isFloat ? '!' : '~')) {
+            const Evaluation head = tallyvox::EvaluateEquation(solver, info.type, equation.substr(0, stop));
+            CHECK(head.status != SolveStatus::SyntaxError);
+        }
+    } else {
+        CHECK(!info.isFloat);
+        CHECK(e.remainder.empty());
+        CHECK(e.texts.intText == tallyvox::texts::divisionByZero);
+        CHECK(e.texts.binary.empty());
+    }
+    CHECK(e.texts.hex.empty() && e.texts.floatText.empty() && e.texts.uintText.empty());
+
+    // Solve returns an empty string for these failures too ("~(", a division
+    // by zero); the caller's result must stay untouched all the same.
+    if (e.remainder.empty()) {
+        std::uint32_t bits = 0;
+        SolveStatus status;
+        CHECK(SolveDirect(solver, info.type, line, bits, status));
+        CHECK(status == e.status);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > tallyvox::maxEquationLength)
+        return 0;
+    // One solver lives across inputs, as in the window. Lines that parse are
+    // evaluated again with a fresh one, so that nothing of earlier lines (a
+    // value, a division by zero) leaks into a result.
+    static EquationSolver solver;
+    std::optional<EquationSolver> fresh;
+
+    const std::string line(reinterpret_cast<const char*>(data), size);
+    const std::string equation = line.substr(0, line.find('\0'));
+
+    bool haveIntegerParse = false;
+    Evaluation integerParse;
+    for (const TypeInfo& info : allTypes) {
+        const Evaluation e = tallyvox::EvaluateEquation(solver, info.type, line);
+
+        if (e.status == SolveStatus::Success)
+            CheckSuccess(line, info, e, solver);
+        else
+            CheckFailure(line, equation, info, e, solver);
+        if (e.status != SolveStatus::SyntaxError) {
+            if (!fresh)
+                fresh.emplace();
+            CHECK(SameEvaluation(e, tallyvox::EvaluateEquation(*fresh, info.type, line)));
+        }
+
+        // A NUL ends the equation: the text before it gives exactly the same outcome.
+        if (equation.size() != line.size())
+            CHECK(SameEvaluation(e, tallyvox::EvaluateEquation(solver, info.type, equation)));
+
+        // The integer grammars differ only in their slot type, so they accept
+        // the same lines and stop at the same place.
+        if (!info.isFloat) {
+            const bool syntaxError = e.status == SolveStatus::SyntaxError;
+            if (!haveIntegerParse) {
+                integerParse = e;
+                haveIntegerParse = true;
+            } else {
+                CHECK(syntaxError == (integerParse.status == SolveStatus::SyntaxError));
+                CHECK(!syntaxError || e.remainder == integerParse.remainder);
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,385 @@
+// tallyvox-cli under stress: long streams of lines, a reader that goes away,
+// lines it must refuse, and NUL characters.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A scratch directory, removed with its files.
+class TempDir {
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/tallyvox-cli-limits-XXXXXX";
+        if (!mkdtemp(pattern))
+            throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ~TempDir()
+    {
+        for (const std::string& file : m_files)
+            std::remove(file.c_str());
+        rmdir(m_path.c_str());
+    }
+    std::string File(const std::string& name)
+    {
+        m_files.push_back(m_path + "/" + name);
+        return m_files.back();
+    }
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_files;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Starts the CLI with `args` on the given descriptors. The child gets the
+// default action for SIGPIPE, whatever the test runner set, so that the
+// tool's own handling of a closed pipe is what is tested.
+pid_t StartCli(const std::vector<std::string>& args, int in, int out, int err)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        for (int fd = 3; fd < 256; ++fd)
+            close(fd);
+        std::vector<char*> argv{const_cast<char*>(TALLYVOX_CLI_PATH)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(TALLYVOX_CLI_PATH, argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+struct Ended {
+    bool inTime = false;
+    int status = 0;        // raw wait status
+    long maxRssKiB = 0;    // peak resident memory of the child
+    std::string Describe() const
+    {
+        if (!inTime)
+            return "still running at the deadline";
+        if (WIFSIGNALED(status))
+            return "killed by signal " + std::to_string(WTERMSIG(status));
+        return "exit status " + std::to_string(WEXITSTATUS(status));
+    }
+    bool Exited(int code) const { return inTime && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+};
+
+// Waits for the child until `deadline`; kills it if it is still running then.
+Ended WaitForCli(pid_t pid, Clock::duration deadline)
+{
+    Ended ended;
+    const auto end = Clock::now() + deadline;
+    rusage usage{};
+    for (;;) {
+        const pid_t done = wait4(pid, &ended.status, WNOHANG, &usage);
+        if (done == pid) {
+            ended.inTime = true;
+            ended.maxRssKiB = usage.ru_maxrss;
+            return ended;
+        }
+        if (Clock::now() > end) {
+            kill(pid, SIGKILL);
+            wait4(pid, &ended.status, 0, &usage);
+            return ended;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Reads one line (without its newline) from `fd`, waiting at most `timeout`.
+bool ReadLine(int fd, std::string& line, std::chrono::milliseconds timeout)
+{
+    line.clear();
+    const auto end = Clock::now() + timeout;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0)
+            return false;
+        char c;
+        if (read(fd, &c, 1) != 1)
+            return false;
+        if (c == '\n')
+            return true;
+        line += c;
+    }
+}
+
+// A run of the CLI on a whole standard input, with both outputs captured.
+struct CliRun {
+    Ended ended;
+    std::string out;
+    std::string err;
+};
+
+CliRun RunCli(const std::vector<std::string>& args, const std::string& input)
+{
+    TempDir dir;
+    const std::string in = dir.File("in"), out = dir.File("out"), err = dir.File("err");
+    std::ofstream(in, std::ios::binary) << input;
+    const int inFd = open(in.c_str(), O_RDONLY);
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t pid = StartCli(args, inFd, outFd, errFd);
+    close(inFd);
+    close(outFd);
+    close(errFd);
+    CliRun run;
+    run.ended = WaitForCli(pid, std::chrono::seconds(60));
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The equations of a long stream, each with its JSON line, repeated in turn.
+struct StreamLine {
+    std::string input;
+    std::string json;
+};
+
+const StreamLine streamLines[] = {
+    {"1+1", R"({"expression": "1+1", "type": "i32", "ok": true, "hex": "0x2", "int": "2", "float": "2.000000", )"
+            R"("uint": "+2", "binary": "0b00000000000000000000000000000010"})"},
+    {"1+", R"({"expression": "1+", "type": "i32", "ok": false, "error": "syntax", "remainder": "+"})"},
+    {"7/0", R"({"expression": "7/0", "type": "i32", "ok": false, "error": "division by zero"})"},
+    {"", R"({"expression": "", "type": "i32", "ok": false, "error": "syntax", "remainder": ""})"},
+    {"-(~0x7FFFFFFF)", R"j({"expression": "-(~0x7FFFFFFF)", "type": "i32", "ok": true, "hex": "0x80000000", )j"
+                       R"("int": "-2147483648", "float": "-2147483648.000000", "uint": "+2147483648", )"
+                       R"("binary": "0b10000000000000000000000000000000"})"},
+};
+constexpr std::size_t streamKinds = sizeof streamLines / sizeof streamLines[0];
+
+struct StreamResult {
+    Ended ended;
+    std::size_t linesRead = 0;
+    std::size_t wrongLines = 0;
+    std::string firstWrong;
+    std::string err;
+};
+
+// Feeds `count` lines to `tallyvox-cli --json` and checks every answer as it arrives.
+StreamResult Stream(std::size_t count)
+{
+    TempDir dir;
+    const std::string in = dir.File("in"), err = dir.File("err");
+    {
+        std::ofstream input(in, std::ios::binary);
+        for (std::size_t i = 0; i < count; ++i)
+            input << streamLines[i % streamKinds].input << '\n';
+    }
+    int out[2];
+    if (pipe(out) != 0)
+        throw std::runtime_error("pipe failed");
+    const int inFd = open(in.c_str(), O_RDONLY);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t pid = StartCli({"--json"}, inFd, out[1], errFd);
+    close(inFd);
+    close(errFd);
+    close(out[1]);
+
+    StreamResult result;
+    std::string pending;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t start = 0;
+        for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string& expected = streamLines[result.linesRead % streamKinds].json;
+            if (pending.compare(start, end - start, expected) != 0 && result.wrongLines++ == 0)
+                result.firstWrong = pending.substr(start, end - start);
+            ++result.linesRead;
+        }
+        pending.erase(0, start);
+    }
+    close(out[0]);
+    result.ended = WaitForCli(pid, std::chrono::seconds(240));
+    result.err = ReadFile(err);
+    return result;
+}
+
+TEST(CliStream, MillionLinesStreamThroughInConstantMemory)
+{
+    const StreamResult small = Stream(10000);
+    const StreamResult large = Stream(1000000);
+    for (const StreamResult* run : {&small, &large}) {
+        EXPECT_TRUE(run->ended.Exited(1)) << run->ended.Describe(); // some lines fail on purpose
+        EXPECT_EQ(run->wrongLines, 0u) << run->firstWrong;
+        EXPECT_EQ(run->err, "");
+    }
+    EXPECT_EQ(small.linesRead, 10000u);
+    EXPECT_EQ(large.linesRead, 1000000u);
+    // A hundred times the lines, the same peak: nothing is kept per line.
+    EXPECT_LE(large.ended.maxRssKiB, small.ended.maxRssKiB + 2048)
+        << "10k lines: " << small.ended.maxRssKiB << " KiB, 1M lines: " << large.ended.maxRssKiB << " KiB";
+    RecordProperty("maxRssKiB10k", std::to_string(small.ended.maxRssKiB));
+    RecordProperty("maxRssKiB1M", std::to_string(large.ended.maxRssKiB));
+}
+
+// Each line is answered before the next is written: the tool works in a pipe.
+TEST(CliPipe, AnswersEachLineAsItIsRead)
+{
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    const int errFd = open("/dev/null", O_WRONLY);
+    const pid_t pid = StartCli({"--json", "-t", "u8"}, in[0], out[1], errFd);
+    close(in[0]);
+    close(out[1]);
+    close(errFd);
+    const struct {
+        const char* line;
+        const char* answerPart;
+    } exchanges[] = {{"200+100\n", R"("int": "44")"}, {"1+\n", R"("remainder": "+")"}, {"~0\n", R"("uint": "+255")"}};
+    for (const auto& exchange : exchanges) {
+        ASSERT_EQ(write(in[1], exchange.line, std::strlen(exchange.line)), ssize_t(std::strlen(exchange.line)));
+        std::string answer;
+        ASSERT_TRUE(ReadLine(out[0], answer, std::chrono::seconds(10))) << "no answer to " << exchange.line;
+        EXPECT_NE(answer.find(exchange.answerPart), std::string::npos) << answer;
+    }
+    close(in[1]);
+    const Ended ended = WaitForCli(pid, std::chrono::seconds(10));
+    close(out[0]);
+    EXPECT_TRUE(ended.Exited(1)) << ended.Describe();
+}
+
+// When the reader of standard output goes away, the tool stops soon, without
+// a message, a crash or death by SIGPIPE, and reports the failure in its status.
+TEST(CliPipe, ClosedOutputEndsTheRunQuietly)
+{
+    TempDir dir;
+    const std::string in = dir.File("in"), err = dir.File("err");
+    {
+        std::ofstream input(in, std::ios::binary);
+        for (int i = 0; i < 200000; ++i)
+            input << "1+1\n";
+    }
+    std::vector<std::string> manyArguments;
+    for (int i = 0; i < 5000; ++i)
+        manyArguments.push_back("1+1");
+    manyArguments.push_back("--json");
+
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int linesReadFirst; // lines read from the pipe before it is closed
+    } cases[] = {
+        {"plain, closed at once", {}, 0},
+        {"json, closed at once", {"--json"}, 0},
+        {"plain, closed after some output", {}, 7},
+        {"json, closed after some output", {"--json"}, 3},
+        {"arguments, closed at once", manyArguments, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const int inFd = open(in.c_str(), O_RDONLY);
+        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const pid_t pid = StartCli(c.args, inFd, out[1], errFd);
+        close(inFd);
+        close(errFd);
+        close(out[1]);
+        for (int i = 0; i < c.linesReadFirst; ++i) {
+            std::string line;
+            ASSERT_TRUE(ReadLine(out[0], line, std::chrono::seconds(10)));
+        }
+        close(out[0]);
+        const Ended ended = WaitForCli(pid, std::chrono::seconds(20));
+        EXPECT_TRUE(ended.Exited(1)) << ended.Describe();
+        EXPECT_EQ(ReadFile(err), "");
+    }
+}
+
+// Lines the tool must refuse each get their own error, and the next line is
+// still evaluated; a NUL character ends an equation.
+TEST(CliInput, RefusedLinesDoNotStopTheStream)
+{
+    const std::string longest = "1+" + std::string(497, ' ') + "1"; // 500 characters
+    const std::string tooLong = "1" + std::string(500, '0');
+    const struct {
+        std::string line;
+        const char* plainError; // the line on standard error, or none
+        std::string json;       // the JSON answer, or a part of it
+    } cases[] = {
+        {tooLong, "Equation too long: 501 characters, at most 500 are accepted",
+            R"({"expression": ")" + tooLong + R"(", "type": "i32", "ok": false, "error": "too long", "length": 501})"},
+        {"2+2", nullptr, R"("int": "4")"},
+        {"", "Equation Error at: ", R"({"expression": "", "type": "i32", "ok": false, "error": "syntax", "remainder": ""})"},
+        {"3+3", nullptr, R"("int": "6")"},
+        {" \t \v\f\r ", "Equation Error at: ", R"("error": "syntax", "remainder": ""})"},
+        {"4+4", nullptr, R"("int": "8")"},
+        {longest, nullptr, R"("int": "2")"},
+        {std::string("6*7\0", 4) + std::string(600, 'x'), nullptr,
+            R"({"expression": "6*7", "type": "i32", "ok": true, "hex": "0x2a", "int": "42")"},
+        {std::string(501, '1') + std::string("\0+1", 3), "Equation too long: 501 characters, at most 500 are accepted",
+            R"("error": "too long", "length": 501})"},
+        {std::string("\0" "5", 2), "Equation Error at: ", R"("expression": "", "type": "i32", "ok": false, "error": "syntax")"},
+        {std::string("~(\0" "1)", 5), "Equation Error at: ", R"("expression": "~(", "type": "i32", "ok": false, "error": "syntax", "remainder": ""})"},
+        {"5+5", nullptr, R"("int": "10")"},
+    };
+    std::string input;
+    std::string expectedErr;
+    for (const auto& c : cases) {
+        input += c.line + "\n";
+        if (c.plainError)
+            expectedErr += std::string(c.plainError) + "\n";
+    }
+
+    const CliRun json = RunCli({"--json"}, input);
+    EXPECT_TRUE(json.ended.Exited(1)) << json.ended.Describe();
+    EXPECT_EQ(json.err, "");
+    const auto answers = Lines(json.out);
+    ASSERT_EQ(answers.size(), std::size(cases)) << json.out;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        EXPECT_NE(answers[i].find(cases[i].json), std::string::npos) << "line " << i << ": " << answers[i];
+
+    const CliRun plain = RunCli({}, input);
+    EXPECT_TRUE(plain.ended.Exited(1)) << plain.ended.Describe();
+    EXPECT_EQ(plain.err, expectedErr);
+    std::vector<std::string> intLines;
+    for (const std::string& line : Lines(plain.out))
+        if (line.rfind("Int: ", 0) == 0)
+            intLines.push_back(line);
+    EXPECT_EQ(intLines, (std::vector<std::string>{"Int: 4", "Int: 6", "Int: 8", "Int: 2", "Int: 42", "Int: 10"}));
+}
+
+} // namespace

@@ -1,0 +1,331 @@
+// The longest lines the calculator accepts, in the worst shapes for the
+// engine, evaluated in all seven primitive types: their values or stop
+// positions, how long they take and how much stack they need.
+#include "EquationSolver.h"
+#include "Evaluation.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <pthread.h>
+#include <string>
+#include <type_traits>
+
+namespace tallyvox::test {
+namespace {
+
+constexpr std::size_t longest = maxEquationLength;
+
+// Each nesting level of a line takes one activation of every valued rule. The
+// lines below are evaluated on a thread with the stack that Linux gives a
+// program's main thread by default (the window evaluates on its main thread);
+// an optimised build needs well under a megabyte for the deepest line.
+// AddressSanitizer's red zones make every frame several times larger: there
+// the deepest line needs nearly 8 MiB without optimisation.
+//
+// The time bound is generous, for evaluating one line in all seven types: a
+// parse that backtracked more than linearly over a line of this length would
+// exceed it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t stackSize = 32 * 1024 * 1024;
+constexpr auto timeBound = std::chrono::seconds(10);
+#else
+constexpr std::size_t stackSize = 8 * 1024 * 1024;
+constexpr auto timeBound = std::chrono::seconds(1);
+#endif
+
+std::string Repeat(const std::string& text, std::size_t count)
+{
+    std::string result;
+    for (std::size_t i = 0; i < count; ++i)
+        result += text;
+    return result;
+}
+
+// Blanks at the end change no value; they bring a line to the longest length.
+std::string PadToLongest(std::string line)
+{
+    line.resize(longest, ' ');
+    return line;
+}
+
+// What a line gives in one type: a value, or a syntax error with its remainder.
+struct Expected {
+    bool ok;
+    double value; // exact for every integer result and every float
+    std::string remainder;
+};
+
+Expected V(double value)
+{
+    return {true, value, {}};
+}
+
+Expected Stop(std::string remainder)
+{
+    return {false, 0, std::move(remainder)};
+}
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// One line and what it gives in int, short, char, unsigned int, unsigned
+// short, unsigned char and float, in this order.
+struct LineCase {
+    const char* shape;
+    std::string line;
+    Expected in[7];
+};
+
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.shape << " (" << c.line.size() << " characters)";
+}
+
+template <typename T>
+double ValueOf(T result)
+{
+    if constexpr (std::is_same<T, char>::value)
+        return static_cast<signed char>(result); // the calculator's char is signed
+    else
+        return static_cast<double>(result);
+}
+
+template <typename T>
+void ExpectIn(EquationSolver& solver, const std::string& line, const Expected& expected, const char* typeName)
+{
+    T result = T(0);
+    const std::string remainder = solver.Solve(line, result);
+    if (expected.ok) {
+        EXPECT_EQ(solver.LastStatus(), SolveStatus::Success) << typeName << ", remainder \"" << remainder << '"';
+        EXPECT_EQ(ValueOf(result), expected.value) << typeName;
+    } else {
+        EXPECT_EQ(solver.LastStatus(), SolveStatus::SyntaxError) << typeName;
+        EXPECT_EQ(remainder, expected.remainder) << typeName;
+    }
+}
+
+void ExpectInEveryType(EquationSolver& solver, const std::string& line, const Expected (&in)[7])
+{
+    ExpectIn<int>(solver, line, in[0], "int");
+    ExpectIn<short>(solver, line, in[1], "short");
+    ExpectIn<char>(solver, line, in[2], "char");
+    ExpectIn<unsigned int>(solver, line, in[3], "unsigned int");
+    ExpectIn<unsigned short>(solver, line, in[4], "unsigned short");
+    ExpectIn<unsigned char>(solver, line, in[5], "unsigned char");
+    ExpectIn<float>(solver, line, in[6], "float");
+}
+
+// Runs `body` on a new thread with a stack of `bytes`.
+void RunWithStack(std::size_t bytes, const std::function<void()>& body)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+class WorstLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(WorstLines, EvaluateCorrectlyAndFastInEveryType)
+{
+    const LineCase& c = GetParam();
+    ASSERT_LE(c.line.size(), longest);
+    RunWithStack(stackSize, [&] {
+        EquationSolver solver;
+        // Build every grammar's rules first, so that the timing covers the parse alone.
+        const Expected anything[7] = {V(0), V(0), V(0), V(0), V(0), V(0), V(0)};
+        ExpectInEveryType(solver, "0", anything);
+
+        const auto start = std::chrono::steady_clock::now();
+        ExpectInEveryType(solver, c.line, c.in);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, timeBound);
+    });
+}
+
+// A syntax error that leaves the line after its first `skip` characters.
+Expected RestAfter(const std::string& line, std::size_t skip)
+{
+    return Stop(line.substr(skip));
+}
+
+LineCase Same(const char* shape, const std::string& line, Expected integers, Expected floats)
+{
+    return {shape, line, {integers, integers, integers, integers, integers, integers, floats}};
+}
+
+const std::string openBrackets = Repeat("(", 500);
+const std::string openAroundLiteral = Repeat("(", 499) + "1";
+const std::string unfinishedComplements = Repeat("~(", 250);
+const std::string unfinishedNots = Repeat("!(", 250);
+const std::string unfinishedNegations = Repeat("-(", 250);
+const std::string complements = PadToLongest(Repeat("~(", 165) + "0" + Repeat(")", 165));
+const std::string alternating = PadToLongest(Repeat("-(~(", 83) + "1" + Repeat("))", 83));
+const std::string remainders = "1000" + Repeat("%7", 248);
+const std::string shiftsThere = "1" + Repeat("<<31>>31", 62);
+const std::string shiftsRight = "-1" + Repeat(">>1", 166);
+const std::string xors = Repeat("1^", 249) + "1";
+const std::string ors = Repeat("5|", 249) + "2";
+const std::string ands = Repeat("7&", 249) + "13";
+const std::string hexZeros = "0x" + Repeat("0", 490) + "FFFFFFFF";
+const std::string binaryZeros = "0b" + Repeat("0", 466) + "1" + Repeat("0", 31);
+const std::string manyDigits = Repeat("1", 500);
+const std::string hexTooLarge = "0x1" + Repeat("0", 497);
+const std::string longFraction = PadToLongest("0." + Repeat("3", 300));
+
+INSTANTIATE_TEST_SUITE_P(Nesting, WorstLines,
+    ::testing::Values(
+        Same("nested brackets", Repeat("(", 249) + "42" + Repeat(")", 249), V(42), V(42)),
+        Same("unclosed brackets", openBrackets, Stop(openBrackets), Stop(openBrackets)),
+        Same("unclosed brackets around a literal", openAroundLiteral, Stop(openAroundLiteral), Stop(openAroundLiteral)),
+        Same("one closing bracket too many", Repeat("(", 249) + "1" + Repeat(")", 250), Stop(")"), Stop(")")),
+        LineCase{"negations of brackets", PadToLongest(Repeat("-(", 165) + "5" + Repeat(")", 165)),
+            {V(-5), V(-5), V(-5), V(4294967291), V(65531), V(251), V(-5)}},
+        LineCase{"complements of brackets", complements,
+            {V(-1), V(-1), V(-1), V(4294967295), V(65535), V(255), Stop(complements)}},
+        Same("unfinished negations", unfinishedNegations, Stop(unfinishedNegations), Stop(unfinishedNegations)),
+        Same("unfinished complements", unfinishedComplements, Stop(""), Stop(unfinishedComplements)),
+        Same("logical nots of brackets", PadToLongest(Repeat("!(", 166) + "7" + Repeat(")", 166)), V(1), V(1)),
+        Same("unfinished logical nots", unfinishedNots, Stop(unfinishedNots), Stop("")),
+        Same("alternating prefixes", alternating, V(84), Stop(alternating)),
+        Same("increments of brackets", PadToLongest(Repeat("++(", 124) + "0" + Repeat(")", 124)), V(124), V(124)),
+        LineCase{"decrements of brackets", PadToLongest(Repeat("--(", 124) + "0" + Repeat(")", 124)),
+            {V(-124), V(-124), V(-124), V(4294967172), V(65412), V(132), V(-124)}}));
+
+INSTANTIATE_TEST_SUITE_P(OperatorChains, WorstLines,
+    ::testing::Values(
+        LineCase{"sum", Repeat("1+", 249) + "1", {V(250), V(250), V(-6), V(250), V(250), V(250), V(250)}},
+        LineCase{"difference", "0" + Repeat("-1", 249),
+            {V(-249), V(-249), V(7), V(4294967047), V(65287), V(7), V(-249)}},
+        // 3 to the power 250, modulo 2 to the power 32, 16 and 8; beyond the float range.
+        LineCase{"product", Repeat("3*", 249) + "3",
+            {V(-459378327), V(29033), V(105), V(3835588969), V(29033), V(105), V(infinity)}},
+        LineCase{"quotients by -1", "-7" + Repeat("/-1", 166), {V(-7), V(-7), V(-7), V(0), V(0), V(0), V(-7)}},
+        LineCase{"remainders", remainders, {V(6), V(6), V(-3), V(6), V(6), V(1), RestAfter(remainders, 4)}},
+        LineCase{"shifts there and back", shiftsThere, {V(-1), V(0), V(0), V(1), V(0), V(0), RestAfter(shiftsThere, 1)}},
+        LineCase{"right shifts", shiftsRight, {V(-1), V(-1), V(-1), V(0), V(0), V(0), RestAfter(shiftsRight, 2)}},
+        Same("comparisons", Repeat("1<", 249) + "1", V(0), V(0)),
+        Same("comparisons or equal", Repeat("0<=", 166) + "0", V(0), V(0)),
+        Same("equalities", Repeat("0==", 166) + "0", V(0), V(0)),
+        Same("exclusive ors", xors, V(0), RestAfter(xors, 1)),
+        Same("bitwise ors", ors, V(7), RestAfter(ors, 1)),
+        Same("bitwise ands", ands, V(5), RestAfter(ands, 1)),
+        Same("logical ands", Repeat("1&&", 166) + "0", V(0), V(0)),
+        Same("logical ors", Repeat("0||", 166) + "7", V(1), V(1))));
+
+INSTANTIATE_TEST_SUITE_P(Literals, WorstLines,
+    ::testing::Values(
+        LineCase{"decimal with leading zeros", Repeat("0", 490) + "2147483647",
+            {V(2147483647), V(-1), V(-1), V(2147483647), V(65535), V(255), V(2147483648)}},
+        LineCase{"negative decimal with leading zeros", "-" + Repeat("0", 489) + "2147483648",
+            {V(-2147483648), V(0), V(0), V(2147483648), V(0), V(0), V(-2147483648)}},
+        LineCase{"hexadecimal with leading zeros", hexZeros,
+            {V(-1), V(-1), V(-1), V(4294967295), V(65535), V(255), RestAfter(hexZeros, 1)}},
+        LineCase{"binary with leading zeros", binaryZeros,
+            {V(-2147483648), V(0), V(0), V(2147483648), V(0), V(0), RestAfter(binaryZeros, 1)}},
+        // Beyond every integer range, and beyond the range of double that the real parser reads.
+        Same("decimal of 500 digits", manyDigits, Stop(manyDigits), Stop(manyDigits)),
+        Same("hexadecimal too large", hexTooLarge, RestAfter(hexTooLarge, 1), RestAfter(hexTooLarge, 1)),
+        Same("real with a long fraction", longFraction, RestAfter(longFraction, 1), V(double(1.0f / 3.0f))),
+        Same("real with leading zeros", Repeat("0", 497) + "2.5", Stop(".5"), V(2.5))));
+
+// A NUL character ends the equation: what follows it is never read.
+INSTANTIATE_TEST_SUITE_P(NulCharacter, WorstLines,
+    ::testing::Values(
+        Same("text after a NUL", std::string("6*7\0garbage", 11), V(42), V(42)),
+        Same("operand after a NUL", std::string("1+\0" "2", 4), Stop("+"), Stop("+")),
+        Same("NUL first", std::string("\0" "1", 2), Stop(""), Stop("")),
+        Same("bracket after a NUL", std::string("~(\0" "1)", 5), Stop(""), Stop("~(")),
+        Same("longest line with a NUL", Repeat("(", 249) + "1" + Repeat(")", 249) + std::string("\0", 1), V(1), V(1))));
+
+// The value of a mathematical integer stored into T: its low bits, read as T.
+template <typename T>
+double InType(long long value)
+{
+    using Bits = std::make_unsigned_t<std::conditional_t<std::is_same<T, char>::value, signed char, T>>;
+    using Read = std::conditional_t<std::is_same<T, char>::value, signed char, T>;
+    return static_cast<Read>(static_cast<Bits>(static_cast<std::uint64_t>(value)));
+}
+
+// What "6", a byte and "3" give in T after a chain of 247 "1+": an operator
+// joins the operands by its precedence, a digit continues the literal. False
+// for any other byte.
+template <typename T>
+bool JoinedInType(char byte, double& value)
+{
+    const auto in = [](long long v) { return InType<T>(v); };
+    switch (byte) {
+    case '+': value = in(247 + 6 + 3); return true;
+    case '-': value = in(247 + 6 - 3); return true;
+    case '*': value = in(247 + 6 * 3); return true;
+    case '/': value = in(247 + 6 / 3); return true;
+    case '%': value = in(247 + 6 % 3); return true;
+    case '&': value = in((247 + 6) & 3); return true;
+    case '|': value = in((247 + 6) | 3); return true;
+    case '^': value = in((247 + 6) ^ 3); return true;
+    case '<': value = in(247 + 6) < 3; return true; // the sum is compared at the type's width
+    case '>': value = in(247 + 6) > 3; return true;
+    }
+    if (byte < '0' || byte > '9')
+        return false;
+    value = in(247 + 603 + 10 * (byte - '0'));
+    return true;
+}
+
+bool JoinedInFloat(char byte, double& value)
+{
+    switch (byte) {
+    case '+': value = 247 + 6 + 3; return true;
+    case '-': value = 247 + 6 - 3; return true;
+    case '*': value = 247 + 6 * 3; return true;
+    case '/': value = 247 + 6 / 3; return true;
+    case '<': value = 0; return true;
+    case '>': value = 1; return true;
+    case '.': value = 247.0f + 6.3f; return true;
+    case 'e':
+    case 'E': value = 247 + 6e3; return true;
+    }
+    if (byte < '0' || byte > '9')
+        return false;
+    value = 247 + 603 + 10 * (byte - '0');
+    return true;
+}
+
+// Every byte from 1 to 255 between two operands at the end of a long line:
+// an operator joins them, a digit continues the literal, and any other byte
+// (blanks included) ends the expression in front of it.
+TEST(EveryByte, EitherJoinsTheOperandsOrEndsTheExpression)
+{
+    const std::string chain = Repeat("1+", 247);
+    RunWithStack(stackSize, [&] {
+        EquationSolver solver;
+        for (int code = 1; code <= 255; ++code) {
+            const char byte = static_cast<char>(code);
+            const Expected tail = Stop(std::string(1, byte) + "3");
+            double value = 0;
+            const Expected in[7] = {
+                JoinedInType<int>(byte, value) ? V(value) : tail,
+                JoinedInType<short>(byte, value) ? V(value) : tail,
+                JoinedInType<char>(byte, value) ? V(value) : tail,
+                JoinedInType<unsigned int>(byte, value) ? V(value) : tail,
+                JoinedInType<unsigned short>(byte, value) ? V(value) : tail,
+                JoinedInType<unsigned char>(byte, value) ? V(value) : tail,
+                JoinedInFloat(byte, value) ? V(value) : tail,
+            };
+            SCOPED_TRACE("byte " + std::to_string(code));
+            ExpectInEveryType(solver, chain + "6" + byte + "3", in);
+        }
+    });
+}
+
+} // namespace
+} // namespace tallyvox::test
