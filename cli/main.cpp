@@ -50,6 +50,7 @@ JSON output, keys in this order:
   {"expression": E, "type": T, "ok": false, "error": "syntax", "remainder": R}
   {"expression": E, "type": T, "ok": false, "error": "division by zero"}
   {"expression": E, "type": T, "ok": false, "error": "too long", "length": N}
+(E of a line longer than 65536 bytes holds its first 65536 bytes.)
 Input bytes that are not valid UTF-8 are written as U+FFFD (the replacement
 character) in JSON strings; plain output copies bytes unchanged. A NUL byte
 ends an equation.
@@ -105,21 +106,25 @@ public:
     Printer(PrimitiveType type, bool json) : m_type(type), m_json(json), m_terminal(isatty(STDERR_FILENO) == 1) {}
 
     // Evaluates one equation and prints its result; false when it failed.
-    bool Evaluate(std::string equation)
+    // `length` is the length of the whole line when `equation` holds only
+    // its beginning.
+    bool Evaluate(std::string equation, std::size_t length)
     {
         const auto nul = equation.find('\0');
-        if (nul != std::string::npos)
+        if (nul != std::string::npos) {
             equation.resize(nul);
+            length = nul;
+        }
 
-        if (equation.size() > tallyvox::maxEquationLength) {
+        if (length > tallyvox::maxEquationLength) {
             if (m_json) {
                 auto object = Header(equation);
                 object["ok"] = false;
                 object["error"] = "too long";
-                object["length"] = equation.size();
+                object["length"] = length;
                 std::cout << JsonLine(object) << '\n';
             } else {
-                std::cerr << "Equation too long: " << equation.size() << " characters, at most "
+                std::cerr << "Equation too long: " << length << " characters, at most "
                           << tallyvox::maxEquationLength << " are accepted\n";
             }
             return false;
@@ -193,6 +198,29 @@ private:
     bool m_terminal;
 };
 
+// Reads one line of `in` without its newline into `kept`, keeping no more
+// than `keep` bytes of it, so that a huge line cannot exhaust memory; `length`
+// receives the whole line's length. False at the end of the input.
+bool ReadLine(std::istream& in, std::string& kept, std::size_t keep, std::size_t& length)
+{
+    kept.clear();
+    length = 0;
+    std::streambuf* const buffer = in.rdbuf();
+    bool any = false;
+    for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+        any = true;
+        if (c == '\n')
+            return true;
+        if (kept.size() < keep)
+            kept.push_back(static_cast<char>(c));
+        ++length;
+    }
+    return any;
+}
+
+// Of a line too long to evaluate, JSON output echoes at most this much.
+constexpr std::size_t keptLineLength = 64 * 1024;
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -245,12 +273,13 @@ int main(int argc, char** argv)
 
     if (options.count("expression")) {
         for (const std::string& equation : options["expression"].as<std::vector<std::string>>())
-            allGood = printer.Evaluate(equation) && allGood;
+            allGood = printer.Evaluate(equation, equation.size()) && allGood;
         std::cout.flush();
     } else {
         std::string line;
-        while (std::getline(std::cin, line)) {
-            allGood = printer.Evaluate(line) && allGood;
+        std::size_t length = 0;
+        while (ReadLine(std::cin, line, keptLineLength, length)) {
+            allGood = printer.Evaluate(line, length) && allGood;
             std::cerr.flush();
             if (!std::cout.flush())
                 return 1;

@@ -254,6 +254,45 @@ TEST(CliStream, MillionLinesStreamThroughInConstantMemory)
     RecordProperty("maxRssKiB1M", std::to_string(large.ended.maxRssKiB));
 }
 
+// A line far over the limit is counted, not stored: the tool's memory stays
+// small however long a line is, and the next line is still evaluated.
+TEST(CliStream, HugeLineIsRefusedInBoundedMemory)
+{
+    char dir[] = "/tmp/tallyvox-huge-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string in = std::string(dir) + "/in", out = std::string(dir) + "/out", err = std::string(dir) + "/err";
+    const std::size_t hugeLength = 64u * 1024 * 1024;
+    {
+        std::ofstream file(in, std::ios::binary);
+        const std::string chunk(1024 * 1024, '1');
+        for (std::size_t written = 0; written < hugeLength; written += chunk.size())
+            file << chunk;
+        file << "\n2+2\n";
+    }
+    const int inFd = open(in.c_str(), O_RDONLY);
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const Ended ended = WaitForCli(StartCli({"--json"}, inFd, outFd, errFd), std::chrono::seconds(120));
+    close(inFd);
+    close(outFd);
+    close(errFd);
+    const std::string output = ReadFile(out);
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    rmdir(dir);
+
+    EXPECT_TRUE(ended.Exited(1)) << ended.Describe();
+    EXPECT_LT(ended.maxRssKiB, 32 * 1024) << "peak " << ended.maxRssKiB << " KiB for a 64 MiB line";
+    const auto newline = output.find('\n');
+    ASSERT_NE(newline, std::string::npos) << output.substr(0, 200);
+    const std::string first = output.substr(0, newline);
+    EXPECT_NE(first.find("\"error\": \"too long\", \"length\": " + std::to_string(hugeLength) + "}"), std::string::npos)
+        << first.substr(first.size() > 200 ? first.size() - 200 : 0);
+    EXPECT_LT(first.size(), 70u * 1024);
+    EXPECT_NE(output.find("\"int\": \"4\"", newline), std::string::npos) << output.substr(newline);
+}
+
 // Each line is answered before the next is written: the tool works in a pipe.
 TEST(CliPipe, AnswersEachLineAsItIsRead)
 {
