@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <set>
 
 bool ResultFields::operator==(const ResultFields& other) const
 {
@@ -50,6 +51,30 @@ void Settle(int ms)
         wxTheApp->Yield(true);
         wxMilliSleep(5);
     } while (clock.Time() < ms);
+}
+
+TallyvoxCalculatorMainFrame* StartCalculatorWindow()
+{
+    const std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+    if (!wxTheApp->OnInit())
+        return nullptr;
+    TallyvoxCalculatorMainFrame* frame = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (before.count(window) == 0)
+            frame = dynamic_cast<TallyvoxCalculatorMainFrame*>(window);
+    if (frame == nullptr || !WaitUntil([frame] { return frame->IsShownOnScreen(); }))
+        return nullptr;
+    Settle(150);
+    return frame;
+}
+
+bool CloseCalculatorWindow(TallyvoxCalculatorMainFrame* frame)
+{
+    // Closing the window destroys it; nothing asks first.
+    frame->Close();
+    return WaitUntil([frame] {
+        return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), frame) == wxTopLevelWindows.end();
+    });
 }
 
 CalculatorDriver::CalculatorDriver(TallyvoxCalculatorMainFrame* frame) : m_frame(frame) {}

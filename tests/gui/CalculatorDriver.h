@@ -33,6 +33,12 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Lets pending toolkit events run for a while.
 void Settle(int ms = 100);
 
+// Starts the window through the application's own start-up code and waits
+// until it is on screen; null when no new calculator window appeared.
+TallyvoxCalculatorMainFrame* StartCalculatorWindow();
+// Closes the window as the user does and waits until it is destroyed.
+bool CloseCalculatorWindow(TallyvoxCalculatorMainFrame* frame);
+
 class CalculatorDriver {
 public:
     explicit CalculatorDriver(TallyvoxCalculatorMainFrame* frame);

@@ -75,27 +75,15 @@ protected:
                 messages.push_back({message, caption, style});
             });
 
-        // The window is made by the application's own start-up code.
-        const std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
-        ASSERT_TRUE(wxTheApp->OnInit());
-        for (wxWindow* window : wxTopLevelWindows)
-            if (before.count(window) == 0)
-                frame = dynamic_cast<TallyvoxCalculatorMainFrame*>(window);
+        frame = StartCalculatorWindow();
         ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(WaitUntil([this] { return frame->IsShownOnScreen(); }));
-        Settle(150);
         driver = std::make_unique<CalculatorDriver>(frame);
     }
 
     void TearDown() override
     {
         if (frame != nullptr) {
-            // Closing the window destroys it; nothing asks first.
-            frame->Close();
-            EXPECT_TRUE(WaitUntil([this] {
-                return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), frame)
-                    == wxTopLevelWindows.end();
-            }));
+            EXPECT_TRUE(CloseCalculatorWindow(frame));
         }
         TallyvoxCalculatorMainFrame::SetMessageBoxFunction({});
     }

@@ -260,14 +260,8 @@ protected:
             ADD_FAILURE() << "unexpected message box: " << message.utf8_string();
         });
 
-        const std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
-        ASSERT_TRUE(wxTheApp->OnInit());
-        for (wxWindow* window : wxTopLevelWindows)
-            if (before.count(window) == 0)
-                frame = dynamic_cast<TallyvoxCalculatorMainFrame*>(window);
+        frame = StartCalculatorWindow();
         ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(WaitUntil([this] { return frame->IsShownOnScreen(); }));
-        Settle(150);
         driver = std::make_unique<CalculatorDriver>(frame);
         ASSERT_TRUE(keyboard.Usable()) << "no X display or no XTest";
 
@@ -287,11 +281,7 @@ protected:
                 driver->Kind()->Unbind(wxEVT_CHOICE, &KeystrokeSoak::OnChange, this);
                 driver->Width()->Unbind(wxEVT_CHOICE, &KeystrokeSoak::OnChange, this);
             }
-            frame->Close();
-            EXPECT_TRUE(WaitUntil([this] {
-                return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), frame)
-                    == wxTopLevelWindows.end();
-            }));
+            EXPECT_TRUE(CloseCalculatorWindow(frame));
         }
         TallyvoxCalculatorMainFrame::SetMessageBoxFunction({});
     }
