@@ -32,11 +32,11 @@ wxString MacCalculatorMainFrame::Caption(const char* caption)
 
 MacCalculatorMainFrame::MacCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size,
                                                int style)
-    : wxFrame(parent, id, title, pos, size, style)
+    : wxFrame(parent, id, title, pos, size, style), m_font(CalculatorFont())
 {
     SetSizeHints(wxSize(minimumWidth, preferredHeight), wxSize(-1, preferredHeight));
     SetExtraStyle(wxFRAME_EX_METAL);
-    SetFont(CalculatorFont());
+    SetFont(m_font);
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVEBORDER));
 
     m_menuBar = new wxMenuBar(0);
@@ -76,7 +76,7 @@ wxStaticText* MacCalculatorMainFrame::AddResultField(int id, const char* caption
     wxStaticText* field = new wxStaticText(this, id, Caption(caption), wxDefaultPosition, wxDefaultSize,
                                            wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
     field->Wrap(-1);
-    field->SetFont(CalculatorFont());
+    field->SetFont(m_font);
     field->SetToolTip(toolTip);
     return field;
 }
@@ -84,7 +84,6 @@ wxStaticText* MacCalculatorMainFrame::AddResultField(int id, const char* caption
 void MacCalculatorMainFrame::BuildControls()
 {
     namespace texts = tallyvox::texts;
-    const wxFont font = CalculatorFont();
     // Alignment flags beside wxEXPAND, and horizontal alignment in a
     // horizontal box sizer, are left out: wxWidgets 3.2 refuses them with an
     // assertion in box sizers, and in a grid sizer the alignment would win
@@ -95,7 +94,7 @@ void MacCalculatorMainFrame::BuildControls()
     m_equationText = new wxTextCtrl(this, ID_EQUATION_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                     wxSUNKEN_BORDER | wxWANTS_CHARS, wxDefaultValidator);
     m_equationText->SetMaxLength(tallyvox::maxEquationLength);
-    m_equationText->SetFont(font);
+    m_equationText->SetFont(m_font);
     m_equationText->SetToolTip(_("Enter the equation you wish to compute"));
     mainSizer->Add(m_equationText, 0, wxEXPAND | wxALL, 6);
 
@@ -133,21 +132,21 @@ void MacCalculatorMainFrame::BuildControls()
 
     m_typeLabel = new wxStaticText(this, wxID_ANY, _("Primitive Type:"), wxDefaultPosition, wxDefaultSize, 0);
     m_typeLabel->Wrap(-1);
-    m_typeLabel->SetFont(font);
+    m_typeLabel->SetFont(m_font);
     rowD->Add(m_typeLabel, 0, 0, 5);
     rowD->Add(12, 0, 1, wxEXPAND, 0);
 
     const wxString widths[] = {_("32-bit"), _("16-bit"), _("8-bit")};
     m_widthChoice = new wxChoice(this, ID_WIDTH_CHOICE, wxDefaultPosition, wxDefaultSize, WXSIZEOF(widths), widths, 0,
                                  wxDefaultValidator);
-    m_widthChoice->SetFont(font);
+    m_widthChoice->SetFont(m_font);
     rowD->Add(m_widthChoice, 0, wxALIGN_BOTTOM, 6);
     rowD->Add(12, 0, 1, wxEXPAND, 0);
 
     const wxString kinds[] = {_("Int"), _("uInt"), _("Float")};
     m_kindChoice = new wxChoice(this, ID_KIND_CHOICE, wxDefaultPosition, wxDefaultSize, WXSIZEOF(kinds), kinds, 0,
                                 wxDefaultValidator);
-    m_kindChoice->SetFont(font);
+    m_kindChoice->SetFont(m_font);
     rowD->Add(m_kindChoice, 0, wxALIGN_BOTTOM, 5);
 
     // A list created with items may start without a selection; the calculator
@@ -164,7 +163,7 @@ void MacCalculatorMainFrame::BuildControls()
 
     m_clearButton = new wxButton(this, ID_CLEAR_BUTTON, _("Clear"), wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                  wxDefaultValidator);
-    m_clearButton->SetFont(font);
+    m_clearButton->SetFont(m_font);
     m_clearButton->SetToolTip(_("Clear equation and results from the screen"));
     m_clearButton->SetMinSize(wxSize(100, -1));
     rowE->Add(m_clearButton, 0, wxALIGN_BOTTOM | wxBOTTOM, 4);

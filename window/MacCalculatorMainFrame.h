@@ -3,6 +3,7 @@
 #ifndef TALLYVOX_WINDOW_MACCALCULATORMAINFRAME_H
 #define TALLYVOX_WINDOW_MACCALCULATORMAINFRAME_H
 
+#include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/string.h>
 
@@ -71,6 +72,11 @@ private:
     wxStaticText* AddResultField(int id, const char* caption, const wxString& toolTip);
     void FixHeightToLayout();
     void OnShown(wxShowEvent& event);
+
+    // One font object for the window and all its controls: controls that
+    // share it compare equal at once when it is set, where equal fonts held
+    // in separate objects are compared by measuring text.
+    wxFont m_font;
 };
 
 #endif
