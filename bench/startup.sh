@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Start-up time and resident memory of the calculator window beside the
 # toolkit's floor: minimal_frame, a wxWidgets program that shows one empty
-# frame, and minimal_text_frame, the same frame with one line of text, both
-# built by the same CMake project with the same compiler and flags.
+# frame; minimal_text_frame, the same frame with one line of text; and
+# controls_frame, the same frame with the calculator window's menu bar and
+# controls but none of its code. All are built by the same CMake project with
+# the same compiler and flags.
 #
 #   bench/startup.sh BUILD_DIR [RUNS]        RUNS defaults to 7
 #   (TALLYVOX=path overrides the calculator program, e.g. to compare a variant)
@@ -23,9 +25,11 @@
 # the property is removed before each launch, as on a display where the
 # program is the first GTK client, which then loads the OpenGL library.
 # The medians of the runs are reported. Budgets: start-up and memory of the
-# calculator at most 1.1 times minimal_frame's, in each display state. The
-# verdicts are printed; the exit status is non-zero only when a measurement
-# could not be made.
+# calculator at most 1.1 times minimal_frame's, in each display state; the
+# ratios to the other two floors are printed beside them (to controls_frame:
+# what the calculator's own code adds to the toolkit's cost of its controls).
+# The verdicts are printed; the exit status is non-zero only when a
+# measurement could not be made.
 set -euo pipefail
 build=${1:?usage: $0 BUILD_DIR [RUNS]}
 runs=${2:-7}
@@ -33,8 +37,9 @@ settle=${SETTLE:-1}
 tallyvox=${TALLYVOX:-$build/window/tallyvox}
 minimal=$build/bench/minimal_frame
 minimal_text=$build/bench/minimal_text_frame
-for exe in "$tallyvox" "$minimal" "$minimal_text"; do
-  [ -x "$exe" ] || { echo "missing $exe: build tallyvox, minimal_frame and minimal_text_frame first" >&2; exit 2; }
+controls=$build/bench/controls_frame
+for exe in "$tallyvox" "$minimal" "$minimal_text" "$controls"; do
+  [ -x "$exe" ] || { echo "missing $exe: build tallyvox, minimal_frame, minimal_text_frame and controls_frame first" >&2; exit 2; }
 done
 for tool in Xvfb xev xprop xdotool stdbuf; do
   command -v "$tool" >/dev/null || { echo "missing $tool (packages xvfb, x11-utils, xdotool, coreutils)" >&2; exit 2; }
@@ -98,8 +103,9 @@ measure() { # state program
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
 
-rows=("session minimal_frame $minimal" "session minimal_text_frame $minimal_text" "session tallyvox $tallyvox"
-      "first minimal_frame $minimal" "first minimal_text_frame $minimal_text" "first tallyvox $tallyvox")
+rows=("session minimal_frame $minimal" "session minimal_text_frame $minimal_text" "session controls_frame $controls"
+      "session tallyvox $tallyvox" "first minimal_frame $minimal" "first minimal_text_frame $minimal_text"
+      "first controls_frame $controls" "first tallyvox $tallyvox")
 declare -A samples
 for row in "${rows[@]}"; do read -r state _ program <<<"$row"; measure "$state" "$program" >/dev/null; done
 for _ in $(seq "$runs"); do
@@ -126,14 +132,14 @@ for i in "${!rows[@]}"; do
 done
 
 ratio() { awk -v a="$1" -v b="$2" -v limit="${3:-}" 'BEGIN {r = a / b; printf "%.2f", r; if (limit != "") printf " %s", (r <= limit) ? "PASS" : "FAIL"}'; }
-for pair in "session 0 1 2" "first 3 4 5"; do
-  read -r state floor text calc <<<"$pair"
+for pair in "session 0 1 2 3" "first 4 5 6 7"; do
+  read -r state floor text controls calc <<<"$pair"
   for what in start-up memory; do
-    if [ "$what" = start-up ]; then a=${start_med[$calc]} b=${start_med[$floor]} c=${start_med[$text]}
-    else a=${rss_med[$calc]} b=${rss_med[$floor]} c=${rss_med[$text]}; fi
-    verdict=$(ratio "$a" "$b" 1.1)
-    printf '%-8s %-9s tallyvox / minimal_frame = %s (budget 1.10); / minimal_text_frame = %s\n' \
-      "$state" "$what" "$verdict" "$(ratio "$a" "$c")"
+    if [ "$what" = start-up ]; then values=("${start_med[@]}"); else values=("${rss_med[@]}"); fi
+    a=${values[$calc]}
+    printf '%-8s %-9s tallyvox / minimal_frame = %s (budget 1.10); / minimal_text_frame = %s; / controls_frame = %s\n' \
+      "$state" "$what" "$(ratio "$a" "${values[$floor]}" 1.1)" "$(ratio "$a" "${values[$text]}")" \
+      "$(ratio "$a" "${values[$controls]}")"
   done
 done
 exit 0
