@@ -18,7 +18,7 @@ packages=(
   libboost-dev libboost-program-options-dev
   libwxgtk3.2-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick librsvg2-bin x11-utils
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file man-db valgrind
 )
