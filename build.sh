@@ -17,6 +17,7 @@ packages=(
   cmake g++ ninja-build pkg-config
   libboost-dev libboost-program-options-dev
   libwxgtk3.2-dev nlohmann-json3-dev
+  libgtk-3-dev   # the window sets properties of its GTK labels
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick librsvg2-bin x11-utils
   clang-14 libclang-rt-14-dev

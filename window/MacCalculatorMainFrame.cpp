@@ -32,7 +32,7 @@ wxString MacCalculatorMainFrame::Caption(const char* caption)
 
 MacCalculatorMainFrame::MacCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size,
                                                int style)
-    : wxFrame(parent, id, title, pos, size, style), m_font(CalculatorFont())
+    : wxFrame(parent, id, title, pos, size, style), m_font(CalculatorFont()), m_resultFitter(m_font)
 {
     SetSizeHints(wxSize(minimumWidth, preferredHeight), wxSize(-1, preferredHeight));
     SetExtraStyle(wxFRAME_EX_METAL);
@@ -71,13 +71,15 @@ MacCalculatorMainFrame::MacCalculatorMainFrame(wxWindow* parent, int id, wxStrin
 
 MacCalculatorMainFrame::~MacCalculatorMainFrame() = default;
 
-wxStaticText* MacCalculatorMainFrame::AddResultField(int id, const char* caption, const wxString& toolTip)
+wxStaticText* MacCalculatorMainFrame::AddResultField(int id, const char* caption, const wxString& toolTip,
+                                                     std::string tallyvox::ResultTexts::*shows)
 {
     wxStaticText* field = new wxStaticText(this, id, Caption(caption), wxDefaultPosition, wxDefaultSize,
                                            wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
     field->Wrap(-1);
     field->SetFont(m_font);
     field->SetToolTip(toolTip);
+    m_resultFitter.Manage(field, shows);
     return field;
 }
 
@@ -99,9 +101,11 @@ void MacCalculatorMainFrame::BuildControls()
     mainSizer->Add(m_equationText, 0, wxEXPAND | wxALL, 6);
 
     wxGridSizer* gridA = new wxGridSizer(1, 2, 0, 0);
-    m_hexResult = AddResultField(ID_HEX_RESULT, texts::hexCaption, _("Hexidecimal Integer result (base 16, 0-F)"));
+    m_hexResult = AddResultField(ID_HEX_RESULT, texts::hexCaption, _("Hexidecimal Integer result (base 16, 0-F)"),
+                                 &tallyvox::ResultTexts::hex);
     gridA->Add(m_hexResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
-    m_intResult = AddResultField(ID_INT_RESULT, texts::intCaption, _("Normal Integer result (base 10, digits 0-9)"));
+    m_intResult = AddResultField(ID_INT_RESULT, texts::intCaption, _("Normal Integer result (base 10, digits 0-9)"),
+                                 &tallyvox::ResultTexts::intText);
     gridA->Add(m_intResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
     mainSizer->Add(gridA, 0, wxEXPAND, 5);
 
@@ -110,10 +114,12 @@ void MacCalculatorMainFrame::BuildControls()
 
     wxGridSizer* gridB = new wxGridSizer(1, 2, 0, 0);
     m_floatResult =
-        AddResultField(ID_FLOAT_RESULT, texts::floatCaption, _("Floating point (decimal) numerical result"));
+        AddResultField(ID_FLOAT_RESULT, texts::floatCaption, _("Floating point (decimal) numerical result"),
+                       &tallyvox::ResultTexts::floatText);
     gridB->Add(m_floatResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
     m_uintResult = AddResultField(ID_UINT_RESULT, texts::uintCaption,
-                                  _("(Positive) unsigned Integer Result (base 10, digits 0-9)"));
+                                  _("(Positive) unsigned Integer Result (base 10, digits 0-9)"),
+                                  &tallyvox::ResultTexts::uintText);
     gridB->Add(m_uintResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
     mainSizer->Add(gridB, 0, wxEXPAND, 0);
 
@@ -121,7 +127,8 @@ void MacCalculatorMainFrame::BuildControls()
     mainSizer->Add(m_separator2, 0, wxEXPAND | wxRIGHT | wxLEFT, 6);
 
     m_binaryResult =
-        AddResultField(ID_BINARY_RESULT, texts::binaryCaption, _("Binary numerical result (base 2, digits 0 and 1)"));
+        AddResultField(ID_BINARY_RESULT, texts::binaryCaption, _("Binary numerical result (base 2, digits 0 and 1)"),
+                       &tallyvox::ResultTexts::binary);
     mainSizer->Add(m_binaryResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
 
     mainSizer->Add(0, 0, 1, wxEXPAND, 0);
@@ -191,12 +198,14 @@ void MacCalculatorMainFrame::FixHeightToLayout()
     for (const wxSizerItem* item : sizer->GetChildren())
         if (item->IsShown())
             clientHeight += item->GetMinSizeWithBorder().y;
-    const int layoutHeight = ClientToWindowSize(wxSize(-1, clientHeight)).y;
-    const int height = std::max(layoutHeight, preferredHeight);
-    if (GetMinSize().y == height && GetMaxSize().y == height && GetSize().y == height)
+    const wxSize layoutSize = ClientToWindowSize(wxSize(m_resultFitter.ClientWidthForLongestTexts(), clientHeight));
+    const int height = std::max(layoutSize.y, preferredHeight);
+    const int width = std::max(layoutSize.x, minimumWidth);
+    if (GetMinSize() == wxSize(width, height) && GetMaxSize().y == height && GetSize().y == height
+        && GetSize().x >= width)
         return;
-    SetSizeHints(wxSize(minimumWidth, height), wxSize(-1, height));
-    SetSize(wxSize(GetSize().x, height));
+    SetSizeHints(wxSize(width, height), wxSize(-1, height));
+    SetSize(wxSize(std::max(GetSize().x, width), height));
     Layout();
 }
 

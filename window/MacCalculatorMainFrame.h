@@ -3,6 +3,8 @@
 #ifndef TALLYVOX_WINDOW_MACCALCULATORMAINFRAME_H
 #define TALLYVOX_WINDOW_MACCALCULATORMAINFRAME_H
 
+#include "ResultFieldFitter.h"
+
 #include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/string.h>
@@ -33,6 +35,8 @@ public:
     // The window height when the layout fits into it; a taller layout makes
     // the fixed height that layout's minimum.
     static constexpr int preferredHeight = 190;
+    // The minimum width when the longest result texts fit into it at a
+    // readable size; otherwise the width at which they do.
     static constexpr int minimumWidth = 500;
 
     MacCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size, int style);
@@ -41,6 +45,8 @@ public:
 protected:
     // A result field's caption, the text it shows when no value is displayed.
     static wxString Caption(const char* caption);
+    // Fits the font size of each result field to the text it shows now.
+    void FitResultFields() { m_resultFitter.FitAll(); }
 
     wxMenuBar* m_menuBar;
     wxMenu* m_helpMenu;
@@ -69,7 +75,10 @@ private:
     void BuildControls();
     // Creates a right-aligned result field that keeps its size when its text
     // changes.
-    wxStaticText* AddResultField(int id, const char* caption, const wxString& toolTip);
+    wxStaticText* AddResultField(int id, const char* caption, const wxString& toolTip,
+                                 std::string tallyvox::ResultTexts::*shows);
+    // Fixes the height, and the minimum width, to what the layout and the
+    // longest result texts need.
     void FixHeightToLayout();
     void OnShown(wxShowEvent& event);
 
@@ -77,6 +86,7 @@ private:
     // share it compare equal at once when it is set, where equal fonts held
     // in separate objects are compared by measuring text.
     wxFont m_font;
+    ResultFieldFitter m_resultFitter;
 };
 
 #endif

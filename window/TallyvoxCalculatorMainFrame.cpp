@@ -116,6 +116,7 @@ void TallyvoxCalculatorMainFrame::Clear(wxCommandEvent&)
     m_hexResult->SetLabel(Caption(tallyvox::texts::hexCaption));
     m_floatResult->SetLabel(Caption(tallyvox::texts::floatCaption));
     m_binaryResult->SetLabel(Caption(tallyvox::texts::binaryCaption));
+    FitResultFields();
     m_showingResults = false;
 }
 
@@ -173,6 +174,7 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression()
     m_intResult->SetLabelText(wxString::FromUTF8(texts.intText));
     m_binaryResult->SetLabelText(wxString::FromUTF8(texts.binary));
     m_uintResult->SetLabelText(wxString::FromUTF8(texts.uintText));
+    FitResultFields();
     m_showingResults = true;
 }
 

@@ -2,6 +2,7 @@
 // through the application's own start-up, types with real key presses, picks
 // list items with the keyboard, clicks, and reads the five fields back.
 #include "CalculatorDriver.h"
+#include "ResultFieldFitter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,14 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -430,10 +438,16 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
 TEST_F(CalculatorWindow, KeepsItsSizeRulesAndShowsEveryControlWhole)
 {
     const int height = frame->GetSize().y;
+    // The minimum width is 500 unless the longest result texts need more
+    // (ShowsTheLongestTextsWholeAtTheMinimumAndTheStartWidth); the start
+    // width stays 640.
+    const int minimumWidth = frame->GetMinSize().x;
     EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50));
     EXPECT_EQ(frame->GetSize().x, 640);
     EXPECT_GE(height, 190);
-    EXPECT_EQ(frame->GetMinSize(), wxSize(500, height));
+    EXPECT_GE(minimumWidth, 500);
+    EXPECT_LE(minimumWidth, 640);
+    EXPECT_EQ(frame->GetMinSize(), wxSize(minimumWidth, height));
     EXPECT_EQ(frame->GetMaxSize(), wxSize(-1, height));
     {
         SCOPED_TRACE("start size");
@@ -462,8 +476,8 @@ TEST_F(CalculatorWindow, KeepsItsSizeRulesAndShowsEveryControlWhole)
         wxSize requested;
         wxSize expected;
     } sizes[] = {
-        {{400, 100}, {500, height}},
-        {{500, 400}, {500, height}},
+        {{400, 100}, {minimumWidth, height}},
+        {{500, 400}, {minimumWidth, height}},
         {{1600, 120}, {1600, height}},
     };
     for (const auto& s : sizes) {
@@ -602,3 +616,198 @@ TEST_F(CalculatorWindow, ContextMenuCopiesTheField)
     EXPECT_TRUE(UseContextMenu(frame, driver->Control(Frame::ID_UINT_RESULT), {WXK_DOWN, WXK_RETURN}));
     EXPECT_EQ(ClipboardText(), "+2");
 }
+
+namespace {
+
+// The five texts of a float as C shows them: the float widened to double
+// for "%f", its IEEE 754 bits, and its truncation to int, where NaN and
+// values outside the int range give INT_MIN.
+ResultFields CFloatTexts(float value)
+{
+    int view = INT_MIN;
+    if (value > -2147483904.0f && value < 2147483648.0f)
+        view = static_cast<int>(value);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::string binary = "*Bitwise* binary: 0b";
+    for (int bit = 31; bit >= 0; --bit)
+        binary += ((bits >> bit) & 1u) ? '1' : '0';
+    return {wxString::Format("0x%x", static_cast<unsigned>(view)), wxString::Format("%d", view),
+            wxString::Format("%f", static_cast<double>(value)),
+            wxString::Format("+%u", static_cast<unsigned>(view)), binary};
+}
+
+// What GTK lays out in a field: one line, and whether it had to shorten it.
+struct DrawnLayout {
+    int lines;
+    bool ellipsized;
+};
+
+DrawnLayout Drawn(wxWindow* field)
+{
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(field->GetHandle()));
+    return {pango_layout_get_line_count(layout), pango_layout_is_ellipsized(layout) != FALSE};
+}
+
+int TextWidthAt(const wxWindow* field, const wxString& text, double points)
+{
+    wxFont font = field->GetFont();
+    font.SetFractionalPointSize(points);
+    int width = 0;
+    int height = 0;
+    field->GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
+    return width;
+}
+
+class WholeTexts : public CalculatorWindow {
+protected:
+    // Every field shows its text whole on one line: measured in the field's
+    // own font, the text ends inside the field; the font is the normal one
+    // when the text fits at the normal size, and otherwise just small enough
+    // (a tenth of a point larger would not fit) but never below the smallest
+    // readable size.
+    void ExpectEveryTextWhole()
+    {
+        for (int id = Frame::ID_HEX_RESULT; id <= Frame::ID_BINARY_RESULT; ++id) {
+            wxWindow* field = driver->Control(id);
+            const wxString text = wxDynamicCast(field, wxControl)->GetLabelText();
+            const int width = field->GetClientSize().x;
+            const double points = field->GetFont().GetFractionalPointSize();
+            SCOPED_TRACE(testing::Message() << "field " << id << " \"" << text.utf8_string() << "\" " << width
+                                            << " px wide, " << points << " pt");
+            EXPECT_LT(field->GetTextExtent(text).x, width);
+            EXPECT_GE(points, ResultFieldFitter::minimumReadablePoints - 1e-9);
+            if (TextWidthAt(field, text, normalPoints) < width) {
+                EXPECT_DOUBLE_EQ(points, normalPoints);
+            } else {
+                EXPECT_LT(points, normalPoints);
+                EXPECT_GE(TextWidthAt(field, text, points + 0.1), width - 1);
+            }
+            const DrawnLayout drawn = Drawn(field);
+            EXPECT_EQ(drawn.lines, 1);
+            EXPECT_FALSE(drawn.ellipsized);
+        }
+    }
+
+    void ResizeTo(int width)
+    {
+        frame->SetSize(wxSize(width, frame->GetSize().y));
+        WaitUntil([&] { return frame->GetSize().x == width; }, 1000);
+        Settle(50);
+        ASSERT_EQ(frame->GetSize().x, width);
+    }
+
+    const double normalPoints = 13;
+};
+
+TEST_F(WholeTexts, ShowsTheLongestTextsWholeAtTheMinimumAndTheStartWidth)
+{
+    // A 500-character line that stops parsing at its 430th character.
+    std::string repaired = "1";
+    while (repaired.length() < 429)
+        repaired += "+1";
+    std::string line = repaired + ")";
+    while (line.length() < 500)
+        line += "+0x3F";
+    line.resize(500);
+    const std::string remainder = line.substr(repaired.length());
+
+    const int minimumWidth = frame->GetMinSize().x;
+    const std::string sixtyFour(32, '1');
+    const struct {
+        const char* kind;
+        const char* width;
+        std::string line;
+        ResultFields expected;
+        const char* screenshot;
+    } cases[] = {
+        {"Float", "32-bit", "3e38", CFloatTexts(3e38f), "float-3e38"},
+        {"Float", "32-bit", "-3.4e38", CFloatTexts(-3.4e38f), "float-minus-3.4e38"},
+        {"Float", "32-bit", "1/0", CFloatTexts(HUGE_VALF), nullptr},
+        {"Float", "32-bit", "-1/0", CFloatTexts(-HUGE_VALF), nullptr},
+        {"Float", "32-bit", "-2147483648", CFloatTexts(-2147483648.0f), nullptr},
+        {"Float", "32-bit", "-1", CFloatTexts(-1.0f), nullptr},
+        {"Int", "32-bit", "-1", {"0xffffffff", "-1", "-1.000000", "+4294967295", "0b" + sixtyFour}, "int32-minus-1"},
+        {"Int", "32-bit", "-2147483647-1",
+         {"0x80000000", "-2147483648", "-2147483648.000000", "+2147483648", "0b1" + std::string(31, '0')}, nullptr},
+        {"Int", "16-bit", "-1", {"0xffff", "-1", "-1.000000", "+65535", "0b" + std::string(16, '1')}, nullptr},
+        {"Int", "8-bit", "-1", {"0xff", "-1", "-1.000000", "+255", "0b11111111"}, nullptr},
+        {"uInt", "32-bit", "-1",
+         {"0xffffffff", "-1", "4294967296.000000", "+4294967295", "0b" + sixtyFour}, "uint32-minus-1"},
+        {"uInt", "32-bit", "0x80000000",
+         {"0x80000000", "-2147483648", "2147483648.000000", "+2147483648", "0b1" + std::string(31, '0')}, nullptr},
+        {"uInt", "16-bit", "-1", {"0xffff", "-1", "65535.000000", "+65535", "0b" + std::string(16, '1')}, nullptr},
+        {"uInt", "8-bit", "-1", {"0xff", "-1", "255.000000", "+255", "0b11111111"}, nullptr},
+        {"Int", "32-bit", line, {"", "Equation Error at:", "", "", remainder}, "long-remainder"},
+    };
+    for (const int width : {minimumWidth, 640}) {
+        ResizeTo(width);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << width << " px wide, " << c.kind << " " << c.width << " \""
+                                            << c.line.substr(0, 40) << "\"");
+            driver->Choose(driver->Kind(), c.kind);
+            driver->Choose(driver->Width(), c.width);
+            if (c.line.length() > 100) {
+                // Most of a long line goes in at once; its last character is typed.
+                driver->Equation()->ChangeValue(c.line.substr(0, c.line.length() - 1));
+                driver->Equation()->SetInsertionPointEnd();
+                driver->Type(c.line.substr(c.line.length() - 1));
+            } else {
+                driver->Retype(c.line);
+            }
+            ASSERT_EQ(driver->EquationText(), c.line);
+            EXPECT_EQ(driver->Results(), c.expected);
+            ExpectEveryTextWhole();
+            if (c.screenshot != nullptr)
+                SaveScreenshot(frame, wxString::Format("tallyvox-whole-%d-%s.png", width, c.screenshot).ToStdString());
+        }
+    }
+}
+
+TEST_F(WholeTexts, FieldsReturnToTheNormalSizeWhenTheTextFitsAgain)
+{
+    driver->Choose(driver->Kind(), "Float");
+    driver->Retype("-3.4e38");
+    wxWindow* floatField = driver->Control(Frame::ID_FLOAT_RESULT);
+    EXPECT_LT(floatField->GetFont().GetFractionalPointSize(), normalPoints);
+    driver->Retype("2.5");
+    EXPECT_DOUBLE_EQ(floatField->GetFont().GetFractionalPointSize(), normalPoints);
+    ExpectEveryTextWhole();
+
+    // Widening the window lets a long text grow back to the normal size;
+    // narrowing it shrinks the text again.
+    driver->Retype("-3.4e38");
+    const double atStart = floatField->GetFont().GetFractionalPointSize();
+    ResizeTo(1400);
+    EXPECT_DOUBLE_EQ(floatField->GetFont().GetFractionalPointSize(), normalPoints);
+    ExpectEveryTextWhole();
+    ResizeTo(640);
+    EXPECT_DOUBLE_EQ(floatField->GetFont().GetFractionalPointSize(), atStart);
+    ExpectEveryTextWhole();
+
+    // Clear puts the captions back in the normal size.
+    driver->Click(driver->Control(Frame::ID_CLEAR_BUTTON));
+    WaitUntil([&] { return driver->Results() == captions; });
+    EXPECT_DOUBLE_EQ(floatField->GetFont().GetFractionalPointSize(), normalPoints);
+}
+
+TEST_F(WholeTexts, RemainderTooLongForTheSmallestSizeShowsItsBeginningAndAnEllipsis)
+{
+    // Parsing stops at the first character: the remainder is the whole line,
+    // which no field can show whole at a readable size.
+    std::string line = ")";
+    while (line.length() < 300)
+        line += "+0x3F";
+    driver->Equation()->ChangeValue(line.substr(0, line.length() - 1));
+    driver->Equation()->SetInsertionPointEnd();
+    driver->Type(line.substr(line.length() - 1));
+    wxWindow* binary = driver->Control(Frame::ID_BINARY_RESULT);
+    EXPECT_EQ(driver->Results().binary, line) << "the field holds the remainder unchanged";
+    EXPECT_DOUBLE_EQ(binary->GetFont().GetFractionalPointSize(), ResultFieldFitter::minimumReadablePoints);
+    const DrawnLayout drawn = Drawn(binary);
+    EXPECT_EQ(drawn.lines, 1);
+    EXPECT_TRUE(drawn.ellipsized);
+    SaveScreenshot(frame, "tallyvox-whole-640-remainder-ellipsis.png");
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "ResultFieldFitter.h"
+
+#include "Evaluation.h"
+
+#include <wx/event.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// Sizes are handled in hundredths of a point, chosen in steps of a tenth.
+constexpr int sizeStep = 10;
+
+int Hundredths(double points)
+{
+    return static_cast<int>(std::lround(points * 100.0));
+}
+
+// Lines whose results include the longest text of every field in every
+// type: all bits set, the lowest signed value at each width, the largest
+// float magnitudes of each precision, infinities and NaN, and the three
+// error displays (the captions come from the fields themselves).
+constexpr const char* extremeLines[] = {
+    "-1", "~(~0>>1)", "1<<7", "1<<15", "1<<31", "1<<63", "-3.4028235e38", "-1.7976931348623157e308",
+    "1/0", "-1/0", "0/0", "-(0/0)", "1+",
+};
+
+constexpr tallyvox::PrimitiveType allTypes[] = {
+    tallyvox::PrimitiveType::Int32,  tallyvox::PrimitiveType::Int16,  tallyvox::PrimitiveType::Int8,
+    tallyvox::PrimitiveType::UInt32, tallyvox::PrimitiveType::UInt16, tallyvox::PrimitiveType::UInt8,
+    tallyvox::PrimitiveType::Float32,
+};
+
+// The result texts of the extreme lines in every type.
+const std::vector<tallyvox::ResultTexts>& ExtremeTexts()
+{
+    static const std::vector<tallyvox::ResultTexts> texts = [] {
+        std::vector<tallyvox::ResultTexts> all;
+        tallyvox::EquationSolver solver;
+        for (tallyvox::PrimitiveType type : allTypes)
+            for (const char* line : extremeLines)
+                all.push_back(tallyvox::EvaluateEquation(solver, type, line).texts);
+        return all;
+    }();
+    return texts;
+}
+
+int TextWidth(const wxWindow* window, const wxString& text, const wxFont& font)
+{
+    int width = 0;
+    int height = 0;
+    window->GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
+    return width;
+}
+
+} // namespace
+
+ResultFieldFitter::ResultFieldFitter(const wxFont& normalFont)
+    : m_normalFont(normalFont), m_normalPoints(normalFont.GetFractionalPointSize())
+{
+}
+
+void ResultFieldFitter::Manage(wxStaticText* field, std::string tallyvox::ResultTexts::*shows)
+{
+#ifdef __WXGTK__
+    // A GTK label wraps at blanks when it is narrower than its text, which in
+    // a field one line high hides everything after the first blank. A text
+    // that cannot fit even at the smallest size (only a long remainder can)
+    // ends in an ellipsis instead of being cut off unseen.
+    // A smaller size is centred in the field's height, which stays that of
+    // the normal size.
+    GtkLabel* label = GTK_LABEL(field->GetHandle());
+    gtk_label_set_line_wrap(label, FALSE);
+    gtk_label_set_ellipsize(label, PANGO_ELLIPSIZE_END);
+    gtk_label_set_yalign(label, 0.5f);
+#endif
+    m_fields.push_back({field, shows, field->GetLabelText()});
+    field->Bind(wxEVT_SIZE, &ResultFieldFitter::OnFieldSize, this);
+}
+
+void ResultFieldFitter::OnFieldSize(wxSizeEvent& event)
+{
+    event.Skip();
+    Fit(static_cast<wxStaticText*>(event.GetEventObject()));
+}
+
+void ResultFieldFitter::FitAll()
+{
+    for (const Field& managed : m_fields)
+        Fit(managed.field);
+}
+
+const wxFont& ResultFieldFitter::FontOfSize(double points)
+{
+    const int key = Hundredths(points);
+    if (key == Hundredths(m_normalPoints))
+        return m_normalFont;
+    auto found = m_fonts.find(key);
+    if (found == m_fonts.end()) {
+        wxFont font(m_normalFont);
+        font.SetFractionalPointSize(key / 100.0);
+        found = m_fonts.emplace(key, font).first;
+    }
+    return found->second;
+}
+
+void ResultFieldFitter::Fit(wxStaticText* field)
+{
+    const wxString text = field->GetLabelText();
+    const int width = field->GetClientSize().x;
+    Fitted& fitted = m_fitted[field];
+    if (fitted.width == width && fitted.text == text)
+        return;
+    fitted.text = text;
+    fitted.width = width;
+
+    // A text fits when it ends at least a pixel inside the field: extents are
+    // rounded to whole pixels, and the label would otherwise lose its last
+    // fraction of a pixel to the ellipsis.
+    const auto fits = [&](const wxFont& font) { return TextWidth(field, text, font) < width; };
+    const int normal = Hundredths(m_normalPoints);
+    const int smallest = Hundredths(minimumReadablePoints);
+    int size = normal;
+    const int normalWidth = TextWidth(field, text, m_normalFont);
+    if (width > 0 && normalWidth >= width) {
+        // Text width grows nearly in proportion to the font size: start from
+        // the proportional size and correct it by measuring.
+        size = static_cast<int>(double(normal) * (width - 1) / normalWidth) / sizeStep * sizeStep;
+        size = std::clamp(size, smallest, normal - sizeStep);
+        while (size > smallest && !fits(FontOfSize(size / 100.0)))
+            size = std::max(smallest, size - sizeStep);
+        while (size + sizeStep < normal && fits(FontOfSize((size + sizeStep) / 100.0)))
+            size += sizeStep;
+    }
+    const wxFont& font = FontOfSize(size / 100.0);
+    if (Hundredths(field->GetFont().GetFractionalPointSize()) != size)
+        field->SetFont(font);
+}
+
+double ResultFieldFitter::PointsOf(const wxStaticText* field)
+{
+    return field->GetFont().GetFractionalPointSize();
+}
+
+int ResultFieldFitter::ClientWidthForLongestTexts()
+{
+    static const wxString digits = "0123456789abcdef";
+    const wxFont& smallest = FontOfSize(minimumReadablePoints);
+
+    int clientWidth = 0;
+    for (const Field& managed : m_fields) {
+        wxStaticText* const field = managed.field;
+        // Measured with every digit replaced by the widest digit, so that the
+        // width holds for every value of the same length.
+        wxChar widest = '0';
+        int widestWidth = 0;
+        for (wxChar digit : digits) {
+            const int digitWidth = TextWidth(field, wxString(digit), smallest);
+            if (digitWidth > widestWidth) {
+                widest = digit;
+                widestWidth = digitWidth;
+            }
+        }
+        int needed = TextWidth(field, managed.caption, smallest);
+        for (const tallyvox::ResultTexts& texts : ExtremeTexts()) {
+            wxString widened = wxString::FromUTF8(texts.*managed.shows);
+            const bool hex = widened.StartsWith("0x");
+            for (size_t n = 0; n < widened.length(); ++n) {
+                const wxChar c = widened[n];
+                if ((c >= '0' && c <= '9') || (hex && n >= 2 && c >= 'a' && c <= 'f'))
+                    widened[n] = widest;
+            }
+            needed = std::max(needed, TextWidth(field, widened, smallest));
+        }
+        needed += 1; // the pixel the fit keeps free
+
+        // The field's share of the client width: one column of its grid
+        // sizer, less its borders.
+        int columns = 1;
+        int borders = 0;
+        if (wxSizer* sizer = field->GetContainingSizer()) {
+            if (const auto* grid = dynamic_cast<const wxGridSizer*>(sizer))
+                columns = std::max(1, grid->GetCols());
+            if (const wxSizerItem* item = sizer->GetItem(field)) {
+                const int sides = ((item->GetFlag() & wxLEFT) ? 1 : 0) + ((item->GetFlag() & wxRIGHT) ? 1 : 0);
+                borders = sides * item->GetBorder();
+            }
+        }
+        clientWidth = std::max(clientWidth, columns * (needed + borders));
+    }
+    return clientWidth;
+}

@@ -1,0 +1,76 @@
+// Keeps every result text whole on one line. A text wider than its field is
+// drawn in a smaller size of the field's font, just small enough to fit, and
+// in the normal size again as soon as it fits; sizes never go below
+// `minimumReadablePoints`. The window's minimum width is made large enough
+// for the longest texts the calculator can show at that size.
+#ifndef TALLYVOX_WINDOW_RESULTFIELDFITTER_H
+#define TALLYVOX_WINDOW_RESULTFIELDFITTER_H
+
+#include "Evaluation.h"
+
+#include <wx/font.h>
+#include <wx/string.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class wxSizeEvent;
+class wxStaticText;
+class wxWindow;
+
+class ResultFieldFitter {
+public:
+    // The smallest size a result text is drawn in, in points. Points follow
+    // the screen's resolution, so this is the same physical size on every
+    // screen. At 96 dots per inch it is 10 pixels: the float texts of
+    // 47 characters fit a half-width field of the window at its start width.
+    static constexpr double minimumReadablePoints = 7.5;
+
+    // `normalFont` is the font the fields use whenever their text fits.
+    explicit ResultFieldFitter(const wxFont& normalFont);
+
+    // Takes care of a result field that shows the result text `shows`: its
+    // text stays on one line, and it is fitted again whenever its size
+    // changes. Its label now is its caption.
+    void Manage(wxStaticText* field, std::string tallyvox::ResultTexts::*shows);
+    // Fits every managed field to the text it shows now. Call after changing
+    // labels.
+    void FitAll();
+    void Fit(wxStaticText* field);
+
+    // The smallest client width of the window at which every managed field
+    // can show each text it may ever hold at a readable size: every value
+    // text of every type, its caption and the error texts. (A syntax error's
+    // remainder is as long as the rest of the line; one longer than its field
+    // holds at the smallest size shows its beginning followed by an
+    // ellipsis.) The sizer of each field is taken to span the client area.
+    int ClientWidthForLongestTexts();
+
+    // The font size the field shows its text in now, in points.
+    static double PointsOf(const wxStaticText* field);
+
+private:
+    const wxFont& FontOfSize(double points);
+    void OnFieldSize(wxSizeEvent& event);
+
+    wxFont m_normalFont;
+    double m_normalPoints;
+    // Fonts of the sizes used so far, by size in hundredths of a point: a
+    // field given the same font object again needs no new measurement.
+    std::map<int, wxFont> m_fonts;
+    struct Field {
+        wxStaticText* field;
+        std::string tallyvox::ResultTexts::*shows;
+        wxString caption;
+    };
+    std::vector<Field> m_fields;
+
+    struct Fitted {
+        wxString text;
+        int width = -1;
+    };
+    std::map<const wxStaticText*, Fitted> m_fitted;
+};
+
+#endif
