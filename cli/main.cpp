@@ -1,21 +1,21 @@
 // tallyvox-cli: evaluates equations like the calculator window and prints
 // the five result texts, or one JSON object per equation.
 #include "Evaluation.h"
+#include "LineReader.h"
+#include "Output.h"
+#include "Printer.h"
 
 #include <boost/program_options.hpp>
-#include <nlohmann/json.hpp>
 
 #include <csignal>
-#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace po = boost::program_options;
-using tallyvox::Evaluation;
-using tallyvox::PrimitiveType;
-using tallyvox::SolveStatus;
+using tallyvox::cli::LineReader;
 
 namespace {
 
@@ -79,145 +79,6 @@ std::vector<po::option> ExpressionsStartingWithMinus(std::vector<std::string>& a
     return {expression};
 }
 
-std::string JsonValue(const nlohmann::ordered_json& value)
-{
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// One object on one line, with ": " and ", " between its parts.
-std::string JsonLine(const nlohmann::ordered_json& object)
-{
-    std::string line = "{";
-    bool first = true;
-    for (const auto& item : object.items()) {
-        if (!first)
-            line += ", ";
-        first = false;
-        line += JsonValue(item.key());
-        line += ": ";
-        line += JsonValue(item.value());
-    }
-    line += "}";
-    return line;
-}
-
-class Printer {
-public:
-    Printer(PrimitiveType type, bool json) : m_type(type), m_json(json), m_terminal(isatty(STDERR_FILENO) == 1) {}
-
-    // Evaluates one equation and prints its result; false when it failed.
-    // `length` is the length of the whole line when `equation` holds only
-    // its beginning.
-    bool Evaluate(std::string equation, std::size_t length)
-    {
-        const auto nul = equation.find('\0');
-        if (nul != std::string::npos) {
-            equation.resize(nul);
-            length = nul;
-        }
-
-        if (length > tallyvox::maxEquationLength) {
-            if (m_json) {
-                auto object = Header(equation);
-                object["ok"] = false;
-                object["error"] = "too long";
-                object["length"] = length;
-                std::cout << JsonLine(object) << '\n';
-            } else {
-                std::cerr << "Equation too long: " << length << " characters, at most "
-                          << tallyvox::maxEquationLength << " are accepted\n";
-            }
-            return false;
-        }
-
-        const Evaluation result = tallyvox::EvaluateEquation(m_solver, m_type, equation);
-        if (m_json)
-            PrintJson(equation, result);
-        else
-            PrintPlain(equation, result);
-        return result.status == SolveStatus::Success;
-    }
-
-private:
-    nlohmann::ordered_json Header(const std::string& equation) const
-    {
-        nlohmann::ordered_json object;
-        object["expression"] = equation;
-        object["type"] = std::string(tallyvox::PrimitiveTypeName(m_type));
-        return object;
-    }
-
-    void PrintJson(const std::string& equation, const Evaluation& result) const
-    {
-        auto object = Header(equation);
-        object["ok"] = result.status == SolveStatus::Success;
-        switch (result.status) {
-        case SolveStatus::Success:
-            object["hex"] = result.texts.hex;
-            object["int"] = result.texts.intText;
-            object["float"] = result.texts.floatText;
-            object["uint"] = result.texts.uintText;
-            object["binary"] = result.texts.binary;
-            break;
-        case SolveStatus::SyntaxError:
-            object["error"] = "syntax";
-            object["remainder"] = result.remainder;
-            break;
-        case SolveStatus::DivisionByZero:
-            object["error"] = "division by zero";
-            break;
-        }
-        std::cout << JsonLine(object) << '\n';
-    }
-
-    void PrintPlain(const std::string& equation, const Evaluation& result) const
-    {
-        switch (result.status) {
-        case SolveStatus::Success:
-            std::cout << "Hex: " << result.texts.hex << "\nInt: " << result.texts.intText
-                      << "\nFloat: " << result.texts.floatText << "\nuInt: " << result.texts.uintText
-                      << "\nBinary: " << result.texts.binary << '\n';
-            break;
-        case SolveStatus::SyntaxError:
-            std::cerr << "Equation Error at: " << result.remainder << '\n';
-            if (m_terminal) {
-                // Show the line with a caret under the character where parsing stopped.
-                const std::size_t position = equation.size() - result.remainder.size();
-                std::cerr << "  " << equation << "\n  " << std::string(position, ' ') << "^\n";
-            }
-            break;
-        case SolveStatus::DivisionByZero:
-            std::cerr << "Division by zero\n";
-            break;
-        }
-    }
-
-    tallyvox::EquationSolver m_solver;
-    PrimitiveType m_type;
-    bool m_json;
-    bool m_terminal;
-};
-
-// Reads one line of `in` without its newline into `kept`, keeping no more
-// than `keep` bytes of it, so that a huge line cannot exhaust memory; `length`
-// receives the whole line's length. False at the end of the input.
-bool ReadLine(std::istream& in, std::string& kept, std::size_t keep, std::size_t& length)
-{
-    kept.clear();
-    length = 0;
-    std::streambuf* const buffer = in.rdbuf();
-    bool any = false;
-    for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
-        any = true;
-        if (c == '\n')
-            return true;
-        if (kept.size() < keep)
-            kept.push_back(static_cast<char>(c));
-        ++length;
-    }
-    return any;
-}
-
 // Of a line too long to evaluate, JSON output echoes at most this much.
 constexpr std::size_t keptLineLength = 64 * 1024;
 
@@ -267,25 +128,37 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::ios::sync_with_stdio(false);
-    Printer printer(*type, options.count("json") > 0);
+    // Results go out in large writes: when much has collected, before the
+    // tool waits for more input, and at the end. A line typed at a terminal,
+    // or written by a program that then waits for the answer, is answered at
+    // once; a file or a busy pipe goes through without a write per line.
+    tallyvox::cli::Output output(STDOUT_FILENO, STDERR_FILENO);
+    tallyvox::cli::Printer printer(*type, options.count("json") > 0, output, isatty(STDERR_FILENO) == 1);
     bool allGood = true;
 
     if (options.count("expression")) {
-        for (const std::string& equation : options["expression"].as<std::vector<std::string>>())
+        for (const std::string& equation : options["expression"].as<std::vector<std::string>>()) {
             allGood = printer.Evaluate(equation, equation.size()) && allGood;
-        std::cout.flush();
-    } else {
-        std::string line;
-        std::size_t length = 0;
-        while (ReadLine(std::cin, line, keptLineLength, length)) {
-            allGood = printer.Evaluate(line, length) && allGood;
-            std::cerr.flush();
-            if (!std::cout.flush())
+            if (!output.ResultDone())
                 return 1;
         }
+    } else {
+        LineReader input(STDIN_FILENO, keptLineLength, [&output] { return output.Flush(); });
+        std::string line;
+        std::size_t length = 0;
+        LineReader::Result read;
+        while ((read = input.Next(line, length)) == LineReader::Result::Line) {
+            allGood = printer.Evaluate(line, length) && allGood;
+            if (!output.ResultDone())
+                return 1;
+        }
+        if (read == LineReader::Result::Failed) {
+            output.Error(std::string("tallyvox-cli: cannot read standard input: ") + std::strerror(input.ErrorNumber())
+                + "\n");
+            allGood = false;
+        }
     }
-    if (!std::cout)
+    if (!output.Flush())
         return 1;
     return allGood ? 0 : 1;
 }

@@ -94,15 +94,34 @@ struct Ended {
     bool Exited(int code) const { return inTime && WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
 
+// The number of write system calls of process `pid` (syscw in
+// /proc/PID/io), or -1 where the kernel does not tell it.
+long WriteCalls(pid_t pid)
+{
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string key; io >> key;) {
+        long value = -1;
+        io >> value;
+        if (key == "syscw:")
+            return value;
+    }
+    return -1;
+}
+
 // Waits for the child until `deadline`; kills it if it is still running then.
-Ended WaitForCli(pid_t pid, Clock::duration deadline)
+// `writeCalls`, when given, receives the write system calls the child made,
+// read after it has exited and before it is reaped.
+Ended WaitForCli(pid_t pid, Clock::duration deadline, long* writeCalls = nullptr)
 {
     Ended ended;
     const auto end = Clock::now() + deadline;
     rusage usage{};
     for (;;) {
-        const pid_t done = wait4(pid, &ended.status, WNOHANG, &usage);
-        if (done == pid) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
+            if (writeCalls)
+                *writeCalls = WriteCalls(pid);
+            wait4(pid, &ended.status, 0, &usage);
             ended.inTime = true;
             ended.maxRssKiB = usage.ru_maxrss;
             return ended;
@@ -174,17 +193,23 @@ std::vector<std::string> Lines(const std::string& text)
 struct StreamLine {
     std::string input;
     std::string json;
+    std::string plain; // standard output and standard error together
 };
 
 const StreamLine streamLines[] = {
     {"1+1", R"({"expression": "1+1", "type": "i32", "ok": true, "hex": "0x2", "int": "2", "float": "2.000000", )"
-            R"("uint": "+2", "binary": "0b00000000000000000000000000000010"})"},
-    {"1+", R"({"expression": "1+", "type": "i32", "ok": false, "error": "syntax", "remainder": "+"})"},
-    {"7/0", R"({"expression": "7/0", "type": "i32", "ok": false, "error": "division by zero"})"},
-    {"", R"({"expression": "", "type": "i32", "ok": false, "error": "syntax", "remainder": ""})"},
+            R"("uint": "+2", "binary": "0b00000000000000000000000000000010"})",
+        "Hex: 0x2\nInt: 2\nFloat: 2.000000\nuInt: +2\nBinary: 0b00000000000000000000000000000010\n"},
+    {"1+", R"({"expression": "1+", "type": "i32", "ok": false, "error": "syntax", "remainder": "+"})",
+        "Equation Error at: +\n"},
+    {"7/0", R"({"expression": "7/0", "type": "i32", "ok": false, "error": "division by zero"})", "Division by zero\n"},
+    {"", R"({"expression": "", "type": "i32", "ok": false, "error": "syntax", "remainder": ""})",
+        "Equation Error at: \n"},
     {"-(~0x7FFFFFFF)", R"j({"expression": "-(~0x7FFFFFFF)", "type": "i32", "ok": true, "hex": "0x80000000", )j"
                        R"("int": "-2147483648", "float": "-2147483648.000000", "uint": "+2147483648", )"
-                       R"("binary": "0b10000000000000000000000000000000"})"},
+                       R"("binary": "0b10000000000000000000000000000000"})",
+        "Hex: 0x80000000\nInt: -2147483648\nFloat: -2147483648.000000\nuInt: +2147483648\n"
+        "Binary: 0b10000000000000000000000000000000\n"},
 };
 constexpr std::size_t streamKinds = sizeof streamLines / sizeof streamLines[0];
 
@@ -254,6 +279,56 @@ TEST(CliStream, MillionLinesStreamThroughInConstantMemory)
     RecordProperty("maxRssKiB1M", std::to_string(large.ended.maxRssKiB));
 }
 
+// From a file the results go out in large writes, not in one write per
+// line, and errors sent to the same file (2>&1) keep their place among them.
+TEST(CliStream, FileInputGoesOutInLargeWrites)
+{
+    const std::size_t count = 100000;
+    TempDir dir;
+    const std::string in = dir.File("in"), out = dir.File("out"), err = dir.File("err");
+    std::string expectedJson, expectedPlain;
+    {
+        std::ofstream input(in, std::ios::binary);
+        for (std::size_t i = 0; i < count; ++i) {
+            const StreamLine& line = streamLines[i % streamKinds];
+            input << line.input << '\n';
+            expectedJson += line.json + "\n";
+            expectedPlain += line.plain;
+        }
+    }
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool errorsToOut;
+        const std::string& expected;
+    } cases[] = {
+        {"json", {"--json"}, false, expectedJson},
+        {"plain, 2>&1", {}, true, expectedPlain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int inFd = open(in.c_str(), O_RDONLY);
+        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const pid_t pid = StartCli(c.args, inFd, outFd, c.errorsToOut ? outFd : errFd);
+        close(inFd);
+        close(outFd);
+        close(errFd);
+        long writes = -1;
+        const Ended ended = WaitForCli(pid, std::chrono::seconds(120), &writes);
+        EXPECT_TRUE(ended.Exited(1)) << ended.Describe();
+        const std::string output = ReadFile(out);
+        EXPECT_TRUE(output == c.expected) << "output of " << output.size() << " bytes differs from the expected "
+                                          << c.expected.size() << " bytes";
+        EXPECT_EQ(ReadFile(err), "");
+        if (writes < 0)
+            GTEST_SKIP() << "/proc/PID/io does not count system calls here; the number of writes was not checked";
+        // At most one write per 64 KiB of output, and a few more.
+        EXPECT_LT(writes, long(output.size() / 60000 + 10)) << writes << " writes for " << count << " lines";
+        RecordProperty(std::string("writes ") + c.name, std::to_string(writes));
+    }
+}
+
 // A line far over the limit is counted, not stored: the tool's memory stays
 // small however long a line is, and the next line is still evaluated.
 TEST(CliStream, HugeLineIsRefusedInBoundedMemory)
@@ -293,31 +368,98 @@ TEST(CliStream, HugeLineIsRefusedInBoundedMemory)
     EXPECT_NE(output.find("\"int\": \"4\"", newline), std::string::npos) << output.substr(newline);
 }
 
-// Each line is answered before the next is written: the tool works in a pipe.
+// Each line is answered before the next is written: the tool works between
+// two programs that take turns, in every output form and wherever its
+// errors go.
 TEST(CliPipe, AnswersEachLineAsItIsRead)
+{
+    enum Stream { Out, Err };
+    struct Exchange {
+        const char* line;
+        Stream stream;                         // where the answer appears
+        std::vector<const char*> answerParts;  // one part of each line of the answer
+    };
+    const std::vector<Exchange> json = {{"200+100\n", Out, {R"("int": "44")"}},
+        {"1+\n", Out, {R"("remainder": "+")"}}, {"~0\n", Out, {R"("uint": "+255")"}}};
+    const std::vector<Exchange> plain = {
+        {"200+100\n", Out, {"Hex: 0x2c", "Int: 44", "Float: 44.000000", "uInt: +44", "Binary: 0b00101100"}},
+        {"1+\n", Err, {"Equation Error at: +"}}, {"7/0\n", Err, {"Division by zero"}},
+        {"~0\n", Out, {"Hex: 0xff", "Int: -1", "Float: 255.000000", "uInt: +255", "Binary: 0b11111111"}}};
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool errorsToOut; // standard error is the same pipe as standard output (2>&1)
+        const std::vector<Exchange>& exchanges;
+    } cases[] = {
+        {"json", {"--json", "-t", "u8"}, false, json},
+        {"plain, errors on their own pipe", {"-t", "u8"}, false, plain},
+        {"plain, errors with the results", {"-t", "u8"}, true, plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int in[2], out[2], err[2];
+        ASSERT_EQ(pipe(in), 0);
+        ASSERT_EQ(pipe(out), 0);
+        ASSERT_EQ(pipe(err), 0);
+        const pid_t pid = StartCli(c.args, in[0], out[1], c.errorsToOut ? out[1] : err[1]);
+        close(in[0]);
+        close(out[1]);
+        close(err[1]);
+        for (const Exchange& exchange : c.exchanges) {
+            const std::size_t size = std::strlen(exchange.line);
+            ASSERT_EQ(write(in[1], exchange.line, size), ssize_t(size));
+            const int answerFd = exchange.stream == Err && !c.errorsToOut ? err[0] : out[0];
+            for (const char* part : exchange.answerParts) {
+                std::string answer;
+                ASSERT_TRUE(ReadLine(answerFd, answer, std::chrono::seconds(10))) << "no answer to " << exchange.line;
+                EXPECT_NE(answer.find(part), std::string::npos) << answer;
+            }
+        }
+        close(in[1]);
+        const Ended ended = WaitForCli(pid, std::chrono::seconds(10));
+        close(out[0]);
+        close(err[0]);
+        EXPECT_TRUE(ended.Exited(1)) << ended.Describe();
+    }
+}
+
+// Lines that arrive together are answered together, in few writes, and
+// still at once: the answers come while the input stays open.
+TEST(CliPipe, LinesArrivingTogetherAreAnsweredInFewWrites)
 {
     int in[2], out[2];
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(pipe(out), 0);
     const int errFd = open("/dev/null", O_WRONLY);
-    const pid_t pid = StartCli({"--json", "-t", "u8"}, in[0], out[1], errFd);
+    const pid_t pid = StartCli({"--json"}, in[0], out[1], errFd);
     close(in[0]);
     close(out[1]);
     close(errFd);
-    const struct {
-        const char* line;
-        const char* answerPart;
-    } exchanges[] = {{"200+100\n", R"("int": "44")"}, {"1+\n", R"("remainder": "+")"}, {"~0\n", R"("uint": "+255")"}};
-    for (const auto& exchange : exchanges) {
-        ASSERT_EQ(write(in[1], exchange.line, std::strlen(exchange.line)), ssize_t(std::strlen(exchange.line)));
+
+    const int burst = 2000;
+    std::string lines;
+    for (int i = 0; i < burst; ++i)
+        lines += std::to_string(i) + "+1\n";
+    ASSERT_EQ(write(in[1], lines.data(), lines.size()), ssize_t(lines.size())); // one write: all there at once
+    for (int i = 0; i < burst; ++i) {
         std::string answer;
-        ASSERT_TRUE(ReadLine(out[0], answer, std::chrono::seconds(10))) << "no answer to " << exchange.line;
-        EXPECT_NE(answer.find(exchange.answerPart), std::string::npos) << answer;
+        ASSERT_TRUE(ReadLine(out[0], answer, std::chrono::seconds(10))) << "no answer to line " << i;
+        ASSERT_NE(answer.find("\"int\": \"" + std::to_string(i + 1) + "\""), std::string::npos) << answer;
     }
+    // The tool now waits for input: count what it has written so far.
+    const long writes = WriteCalls(pid);
+    const char last[] = "6*7\n";
+    ASSERT_EQ(write(in[1], last, 4), 4);
+    std::string answer;
+    ASSERT_TRUE(ReadLine(out[0], answer, std::chrono::seconds(10)));
+    EXPECT_NE(answer.find(R"("int": "42")"), std::string::npos) << answer;
     close(in[1]);
     const Ended ended = WaitForCli(pid, std::chrono::seconds(10));
     close(out[0]);
-    EXPECT_TRUE(ended.Exited(1)) << ended.Describe();
+    EXPECT_TRUE(ended.Exited(0)) << ended.Describe();
+    if (writes < 0)
+        GTEST_SKIP() << "/proc/PID/io does not count system calls here; the number of writes was not checked";
+    EXPECT_LT(writes, burst / 20) << writes << " writes for " << burst << " lines";
 }
 
 // When the reader of standard output goes away, the tool stops soon, without
@@ -366,6 +508,23 @@ TEST(CliPipe, ClosedOutputEndsTheRunQuietly)
         EXPECT_TRUE(ended.Exited(1)) << ended.Describe();
         EXPECT_EQ(ReadFile(err), "");
     }
+}
+
+// Input that cannot be read is reported, with the status of a failure.
+TEST(CliInput, UnreadableInputIsReported)
+{
+    TempDir dir;
+    const std::string err = dir.File("err");
+    const int inFd = open("/", O_RDONLY | O_DIRECTORY); // read() fails: a directory
+    ASSERT_GE(inFd, 0);
+    const int outFd = open("/dev/null", O_WRONLY);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const Ended ended = WaitForCli(StartCli({"--json"}, inFd, outFd, errFd), std::chrono::seconds(10));
+    close(inFd);
+    close(outFd);
+    close(errFd);
+    EXPECT_TRUE(ended.Exited(1)) << ended.Describe();
+    EXPECT_EQ(ReadFile(err).rfind("tallyvox-cli: cannot read standard input: ", 0), 0u) << ReadFile(err);
 }
 
 // Lines the tool must refuse each get their own error, and the next line is

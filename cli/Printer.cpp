@@ -1,0 +1,133 @@
+#include "Printer.h"
+
+#include <charconv>
+
+namespace tallyvox::cli {
+
+namespace {
+
+// `, "type": "i32", "ok": `, the part of every JSON line that the type fixes.
+std::string TypeMember(PrimitiveType type)
+{
+    std::string member = ", \"type\": ";
+    JsonStringWriter(member).Write(PrimitiveTypeName(type));
+    member += ", \"ok\": ";
+    return member;
+}
+
+} // namespace
+
+Printer::Printer(PrimitiveType type, bool json, Output& output, bool caret)
+    : m_type(type)
+    , m_json(json)
+    , m_caret(caret)
+    , m_output(output)
+    , m_text(output.Text())
+    , m_writer(m_text)
+    , m_typeMember(TypeMember(type))
+{
+}
+
+bool Printer::Evaluate(const std::string& equation, std::size_t length)
+{
+    if (length > maxEquationLength) {
+        if (m_json) {
+            JsonStart(equation);
+            m_text += "false, \"error\": \"too long\", \"length\": ";
+            char digits[24];
+            m_text.append(digits, std::to_chars(digits, digits + sizeof digits, length).ptr);
+            m_text += "}\n";
+        } else {
+            m_message = "Equation too long: ";
+            m_message += std::to_string(length);
+            m_message += " characters, at most ";
+            m_message += std::to_string(maxEquationLength);
+            m_message += " are accepted\n";
+            m_output.Error(m_message);
+        }
+        return false;
+    }
+
+    const Evaluation result = EvaluateEquation(m_solver, m_type, equation);
+    if (m_json)
+        PrintJson(equation, result);
+    else
+        PrintPlain(equation, result);
+    return result.status == SolveStatus::Success;
+}
+
+// {"expression": E, "type": T, "ok":
+void Printer::JsonStart(const std::string& equation)
+{
+    m_text += "{\"expression\": ";
+    m_writer.Write(equation);
+    m_text += m_typeMember;
+}
+
+void Printer::PrintJson(const std::string& equation, const Evaluation& result)
+{
+    JsonStart(equation);
+    switch (result.status) {
+    case SolveStatus::Success:
+        m_text += "true, \"hex\": ";
+        m_writer.Write(result.texts.hex);
+        m_text += ", \"int\": ";
+        m_writer.Write(result.texts.intText);
+        m_text += ", \"float\": ";
+        m_writer.Write(result.texts.floatText);
+        m_text += ", \"uint\": ";
+        m_writer.Write(result.texts.uintText);
+        m_text += ", \"binary\": ";
+        m_writer.Write(result.texts.binary);
+        break;
+    case SolveStatus::SyntaxError:
+        m_text += "false, \"error\": \"syntax\", \"remainder\": ";
+        m_writer.Write(result.remainder);
+        break;
+    case SolveStatus::DivisionByZero:
+        m_text += "false, \"error\": \"division by zero\"";
+        break;
+    }
+    m_text += "}\n";
+}
+
+void Printer::PrintPlain(const std::string& equation, const Evaluation& result)
+{
+    switch (result.status) {
+    case SolveStatus::Success:
+        m_text += "Hex: ";
+        m_text += result.texts.hex;
+        m_text += "\nInt: ";
+        m_text += result.texts.intText;
+        m_text += "\nFloat: ";
+        m_text += result.texts.floatText;
+        m_text += "\nuInt: ";
+        m_text += result.texts.uintText;
+        m_text += "\nBinary: ";
+        m_text += result.texts.binary;
+        m_text += '\n';
+        break;
+    case SolveStatus::SyntaxError:
+        m_message = texts::equationError;
+        m_message += ' ';
+        m_message += result.remainder;
+        m_message += '\n';
+        if (m_caret) {
+            const std::size_t position = equation.size() - result.remainder.size();
+            m_message += "  ";
+            m_message += equation;
+            m_message += "\n  ";
+            m_message.append(position, ' ');
+            m_message += "^\n";
+        }
+        m_output.Error(m_message);
+        break;
+    case SolveStatus::DivisionByZero:
+        m_message = texts::divisionByZero;
+        m_message += '\n';
+        m_output.Error(m_message);
+        break;
+    }
+}
+
+} // namespace tallyvox::cli

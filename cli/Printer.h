@@ -1,0 +1,43 @@
+// Evaluates equations and prints their results, as five lines of text or as
+// one JSON object per equation.
+#ifndef TALLYVOX_CLI_PRINTER_H
+#define TALLYVOX_CLI_PRINTER_H
+
+#include "Evaluation.h"
+#include "JsonWriter.h"
+#include "Output.h"
+
+#include <string>
+
+namespace tallyvox::cli {
+
+class Printer {
+public:
+    // `caret`: under a syntax error, also show the line with a caret where
+    // parsing stopped (for a person reading standard error on a terminal).
+    Printer(PrimitiveType type, bool json, Output& output, bool caret);
+
+    // Evaluates one equation and prints its result; false when it failed.
+    // `length` is the length of the whole equation when `equation` holds
+    // only its beginning.
+    bool Evaluate(const std::string& equation, std::size_t length);
+
+private:
+    void JsonStart(const std::string& equation);
+    void PrintJson(const std::string& equation, const Evaluation& result);
+    void PrintPlain(const std::string& equation, const Evaluation& result);
+
+    EquationSolver m_solver;
+    PrimitiveType m_type;
+    bool m_json;
+    bool m_caret;
+    Output& m_output;
+    std::string& m_text;
+    JsonStringWriter m_writer;
+    std::string m_typeMember; // `, "type": "i32", "ok": ` of every JSON line
+    std::string m_message;    // a message for standard error, reused
+};
+
+} // namespace tallyvox::cli
+
+#endif
