@@ -23,6 +23,7 @@ public:
     void Write(std::string_view text);
 
 private:
+    std::string& m_out;
     nlohmann::json m_value; // a string value, refilled for each text
     nlohmann::detail::serializer<nlohmann::json> m_serializer;
 };

@@ -27,7 +27,8 @@ prints the value five ways: Hex, Int (signed decimal), Float, uInt (unsigned
 decimal) and Binary.
 
 Each EXPRESSION argument is one equation. Without arguments every line of
-standard input is one equation, evaluated and printed as soon as it is read.
+standard input is one equation; every answer is written before the tool waits
+for more input, and lines that are already waiting go out in large writes.
 Quote expressions for the shell; an expression that starts with "-" followed
 by a digit, "(" or another operator (e.g. -1+2) is read as an expression, and
 "--" ends the options.
