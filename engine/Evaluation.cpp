@@ -126,31 +126,35 @@ Evaluation EvaluateEquation(EquationSolver& solver, PrimitiveType type, const st
     return EvaluateEquation<int, int, int>(solver, equation);
 }
 
-namespace {
-struct TypeName {
-    PrimitiveType type;
-    std::string_view name;
-};
-constexpr TypeName typeNames[] = {
-    {PrimitiveType::Int32, "i32"},  {PrimitiveType::Int16, "i16"},  {PrimitiveType::Int8, "i8"},
-    {PrimitiveType::UInt32, "u32"}, {PrimitiveType::UInt16, "u16"}, {PrimitiveType::UInt8, "u8"},
-    {PrimitiveType::Float32, "f32"},
-};
-} // namespace
+const std::vector<PrimitiveTypeInfo>& PrimitiveTypes()
+{
+    static const std::vector<PrimitiveTypeInfo> types = {
+        {PrimitiveType::Int32, "i32", "Int", "32-bit", 32},      {PrimitiveType::Int16, "i16", "Int", "16-bit", 16},
+        {PrimitiveType::Int8, "i8", "Int", "8-bit", 8},          {PrimitiveType::UInt32, "u32", "uInt", "32-bit", 32},
+        {PrimitiveType::UInt16, "u16", "uInt", "16-bit", 16},    {PrimitiveType::UInt8, "u8", "uInt", "8-bit", 8},
+        {PrimitiveType::Float32, "f32", "Float", "32-bit", 32},
+    };
+    return types;
+}
+
+const PrimitiveTypeInfo& InfoOf(PrimitiveType type)
+{
+    for (const PrimitiveTypeInfo& info : PrimitiveTypes())
+        if (info.type == type)
+            return info;
+    return PrimitiveTypes().front();
+}
 
 std::string_view PrimitiveTypeName(PrimitiveType type)
 {
-    for (const TypeName& entry : typeNames)
-        if (entry.type == type)
-            return entry.name;
-    return "i32";
+    return InfoOf(type).name;
 }
 
 std::optional<PrimitiveType> PrimitiveTypeFromName(std::string_view name)
 {
-    for (const TypeName& entry : typeNames)
-        if (entry.name == name)
-            return entry.type;
+    for (const PrimitiveTypeInfo& info : PrimitiveTypes())
+        if (info.name == name)
+            return info.type;
     return std::nullopt;
 }
 

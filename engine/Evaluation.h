@@ -8,11 +8,29 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tallyvox {
 
 // The seven primitive types, in the order of the kind and width lists.
 enum class PrimitiveType { Int32, Int16, Int8, UInt32, UInt16, UInt8, Float32 };
+
+// A primitive type with its names: the short name of the command line and
+// JSON, and the kind and width that the window's two lists show.
+struct PrimitiveTypeInfo {
+    PrimitiveType type;
+    std::string_view name;  // "i32", ..., "f32"
+    std::string_view kind;  // "Int", "uInt" or "Float"
+    std::string_view width; // "32-bit", "16-bit", "8-bit"
+    unsigned bits;
+};
+
+// Every primitive type, once.
+const std::vector<PrimitiveTypeInfo>& PrimitiveTypes();
+const PrimitiveTypeInfo& InfoOf(PrimitiveType type);
+
+// The type both programs evaluate in unless told otherwise.
+constexpr PrimitiveType defaultPrimitiveType = PrimitiveType::Int32;
 
 // Short names used on the command line and in JSON: "i32", ..., "f32".
 std::string_view PrimitiveTypeName(PrimitiveType type);

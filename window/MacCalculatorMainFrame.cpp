@@ -1,6 +1,7 @@
 #include "MacCalculatorMainFrame.h"
 
 #include "Evaluation.h"
+#include "TypeLists.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -21,6 +22,17 @@ wxFont CalculatorFont()
 {
     return wxFont(13, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxT("Monaco"),
                   wxFONTENCODING_DEFAULT);
+}
+
+wxString WidthListToolTip()
+{
+    return wxString::Format(_("Width of the primitive type. %s."), typelists::WidthsByKind());
+}
+
+wxString KindListToolTip()
+{
+    return wxString::Format(_("Kind of the primitive type: %s. %s."), typelists::Enumeration(typelists::Kinds()),
+                            typelists::WidthsByKind());
 }
 
 } // namespace
@@ -143,25 +155,31 @@ void MacCalculatorMainFrame::BuildControls()
     rowD->Add(m_typeLabel, 0, 0, 5);
     rowD->Add(12, 0, 1, wxEXPAND, 0);
 
-    const wxString widths[] = {_("32-bit"), _("16-bit"), _("8-bit")};
-    m_widthChoice = new wxChoice(this, ID_WIDTH_CHOICE, wxDefaultPosition, wxDefaultSize, WXSIZEOF(widths), widths, 0,
+    // The lists come from the engine's table of types. The width list holds
+    // the widths of the chosen kind, widest first; the window starts with the
+    // default type chosen.
+    const tallyvox::PrimitiveTypeInfo& start = tallyvox::InfoOf(tallyvox::defaultPrimitiveType);
+    wxArrayString widths;
+    for (std::string_view width : typelists::WidthsOf(start.kind))
+        widths.Add(typelists::ItemText(width));
+    m_widthChoice = new wxChoice(this, ID_WIDTH_CHOICE, wxDefaultPosition, wxDefaultSize, widths, 0,
                                  wxDefaultValidator);
     m_widthChoice->SetFont(m_font);
+    m_widthChoice->SetToolTip(WidthListToolTip());
     rowD->Add(m_widthChoice, 0, wxALIGN_BOTTOM, 6);
     rowD->Add(12, 0, 1, wxEXPAND, 0);
 
-    const wxString kinds[] = {_("Int"), _("uInt"), _("Float")};
-    m_kindChoice = new wxChoice(this, ID_KIND_CHOICE, wxDefaultPosition, wxDefaultSize, WXSIZEOF(kinds), kinds, 0,
+    wxArrayString kinds;
+    for (std::string_view kind : typelists::Kinds())
+        kinds.Add(typelists::ItemText(kind));
+    m_kindChoice = new wxChoice(this, ID_KIND_CHOICE, wxDefaultPosition, wxDefaultSize, kinds, 0,
                                 wxDefaultValidator);
     m_kindChoice->SetFont(m_font);
+    m_kindChoice->SetToolTip(KindListToolTip());
     rowD->Add(m_kindChoice, 0, wxALIGN_BOTTOM, 5);
 
-    // A list created with items may start without a selection; the calculator
-    // starts at its first width and first kind.
-    if (m_widthChoice->GetSelection() == wxNOT_FOUND)
-        m_widthChoice->SetSelection(0);
-    if (m_kindChoice->GetSelection() == wxNOT_FOUND)
-        m_kindChoice->SetSelection(0);
+    m_widthChoice->SetSelection(m_widthChoice->FindString(typelists::ItemText(start.width), true));
+    m_kindChoice->SetSelection(m_kindChoice->FindString(typelists::ItemText(start.kind), true));
 
     gridC->Add(rowD, 0, 0, 5);
 
@@ -200,7 +218,7 @@ void MacCalculatorMainFrame::FixHeightToLayout()
             clientHeight += item->GetMinSizeWithBorder().y;
     const wxSize layoutSize = ClientToWindowSize(wxSize(m_resultFitter.ClientWidthForLongestTexts(), clientHeight));
     const int height = std::max(layoutSize.y, preferredHeight);
-    const int width = std::max(layoutSize.x, minimumWidth);
+    const int width = std::clamp(layoutSize.x, minimumWidth, startWidth);
     if (GetMinSize() == wxSize(width, height) && GetMaxSize().y == height && GetSize().y == height
         && GetSize().x >= width)
         return;

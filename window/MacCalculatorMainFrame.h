@@ -35,8 +35,11 @@ public:
     // The window height when the layout fits into it; a taller layout makes
     // the fixed height that layout's minimum.
     static constexpr int preferredHeight = 190;
+    // The window's width at start.
+    static constexpr int startWidth = 640;
     // The minimum width when the longest result texts fit into it at a
-    // readable size; otherwise the width at which they do.
+    // readable size; otherwise the width at which they do, but never more
+    // than the start width.
     static constexpr int minimumWidth = 500;
 
     MacCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size, int style);

@@ -33,21 +33,15 @@ constexpr const char* extremeLines[] = {
     "1/0", "-1/0", "0/0", "-(0/0)", "1+",
 };
 
-constexpr tallyvox::PrimitiveType allTypes[] = {
-    tallyvox::PrimitiveType::Int32,  tallyvox::PrimitiveType::Int16,  tallyvox::PrimitiveType::Int8,
-    tallyvox::PrimitiveType::UInt32, tallyvox::PrimitiveType::UInt16, tallyvox::PrimitiveType::UInt8,
-    tallyvox::PrimitiveType::Float32,
-};
-
 // The result texts of the extreme lines in every type.
 const std::vector<tallyvox::ResultTexts>& ExtremeTexts()
 {
     static const std::vector<tallyvox::ResultTexts> texts = [] {
         std::vector<tallyvox::ResultTexts> all;
         tallyvox::EquationSolver solver;
-        for (tallyvox::PrimitiveType type : allTypes)
+        for (const tallyvox::PrimitiveTypeInfo& type : tallyvox::PrimitiveTypes())
             for (const char* line : extremeLines)
-                all.push_back(tallyvox::EvaluateEquation(solver, type, line).texts);
+                all.push_back(tallyvox::EvaluateEquation(solver, type.type, line).texts);
         return all;
     }();
     return texts;

@@ -41,10 +41,10 @@ public:
 
     // The smallest client width of the window at which every managed field
     // can show each text it may ever hold at a readable size: every value
-    // text of every type, its caption and the error texts. (A syntax error's
-    // remainder is as long as the rest of the line; one longer than its field
-    // holds at the smallest size shows its beginning followed by an
-    // ellipsis.) The sizer of each field is taken to span the client area.
+    // text of every type, its caption and the error texts. The sizer of each
+    // field is taken to span the client area. A text that a field cannot
+    // hold at the smallest size (a syntax error's remainder is as long as the
+    // rest of the line) shows its beginning followed by an ellipsis.
     int ClientWidthForLongestTexts();
 
     // The font size the field shows its text in now, in points.

@@ -23,7 +23,7 @@ bool TallyvoxApp::OnInit()
         return false;
 
     TallyvoxCalculatorMainFrame* frame = new TallyvoxCalculatorMainFrame(
-        nullptr, wxID_ANY, wxT("Tallyvox"), wxPoint(50, 50), wxSize(640, MacCalculatorMainFrame::preferredHeight),
+        nullptr, wxID_ANY, wxT("Tallyvox"), wxPoint(50, 50), wxSize(MacCalculatorMainFrame::startWidth, MacCalculatorMainFrame::preferredHeight),
         wxDEFAULT_FRAME_STYLE);
     frame->Show(true);
     return true;

@@ -1,6 +1,7 @@
 #include "TallyvoxCalculatorMainFrame.h"
 
 #include "Evaluation.h"
+#include "TypeLists.h"
 
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
@@ -9,7 +10,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,7 @@ wxString HelpText()
     text << wxT("Help! I found this cool calculator but what can I do?\n")
          << wxT("Well, Tallyvox supports just about anything you could to do in a single line of c code including:\n")
          << wxT("Int: 130 Hex: 0xff Float: 1.5 Binary: 0b1011\n\n")
+         << wxT("The two lists below choose the type to compute in: ") << typelists::WidthsByKind() << wxT(".\n\n")
          << wxT("Supported operations include the following infix operators:\n")
          << wxT("||\t&&\t|\t^\t&\n")
          << wxT("==\t!=\t<\t<=\t>\t>=\n")
@@ -94,18 +98,56 @@ void TallyvoxCalculatorMainFrame::UpdateBitWidth(wxCommandEvent&)
 
 void TallyvoxCalculatorMainFrame::ChangeDataType(wxCommandEvent&)
 {
-    if (m_kindChoice->GetSelection() == 2) {
-        if (m_widthChoice->GetSelection() > 0)
-            m_widthChoice->SetSelection(0);
-        if (m_widthChoice->GetCount() > 1) {
-            m_widthChoice->Delete(2);
-            m_widthChoice->Delete(1);
+    // The width list holds the widths of the chosen kind. A width the kind
+    // also has stays chosen; otherwise the narrowest wider one is chosen (a
+    // float is never narrower than 32 bits), or else the widest.
+    const std::optional<std::string_view> kind = SelectedKind();
+    if (kind) {
+        const std::vector<std::string_view> widths = typelists::WidthsOf(*kind);
+        const std::optional<std::string_view> before = SelectedWidth();
+        bool same = m_widthChoice->GetCount() == widths.size();
+        for (unsigned n = 0; same && n < widths.size(); ++n)
+            same = m_widthChoice->GetString(n) == typelists::ItemText(widths[n]);
+        if (!same) {
+            m_widthChoice->Clear();
+            for (std::string_view width : widths)
+                m_widthChoice->Append(typelists::ItemText(width));
         }
-    } else if (m_widthChoice->GetCount() == 1) {
-        m_widthChoice->Append(_("16-bit"));
-        m_widthChoice->Append(_("8-bit"));
+        if (before) {
+            const auto bitsOf = [&](std::string_view width) {
+                for (const tallyvox::PrimitiveTypeInfo& info : tallyvox::PrimitiveTypes())
+                    if (info.width == width)
+                        return info.bits;
+                return 0u;
+            };
+            int choice = 0;
+            for (unsigned n = 0; n < widths.size(); ++n)
+                if (bitsOf(widths[n]) >= bitsOf(*before))
+                    choice = int(n); // widest first: the last one that is wide enough
+            m_widthChoice->SetSelection(choice);
+        }
     }
     PickType();
+}
+
+std::optional<std::string_view> TallyvoxCalculatorMainFrame::SelectedKind() const
+{
+    const std::vector<std::string_view> kinds = typelists::Kinds();
+    const int selected = m_kindChoice->GetSelection();
+    if (selected < 0 || unsigned(selected) >= kinds.size())
+        return std::nullopt;
+    return kinds[selected];
+}
+
+std::optional<std::string_view> TallyvoxCalculatorMainFrame::SelectedWidth() const
+{
+    // The width list shows the widths of some kind; its items are found
+    // among all the widths by their text.
+    const wxString shown = m_widthChoice->GetStringSelection();
+    for (std::string_view width : typelists::AllWidths())
+        if (typelists::ItemText(width) == shown)
+            return width;
+    return std::nullopt;
 }
 
 void TallyvoxCalculatorMainFrame::Clear(wxCommandEvent&)
@@ -124,49 +166,24 @@ void TallyvoxCalculatorMainFrame::PickType()
 {
     if (m_equationText->GetValue().empty())
         return;
-
-    switch (m_kindChoice->GetSelection()) {
-    case 0:
-        switch (m_widthChoice->GetSelection()) {
-        case 0:
-            EvaluateExpression<int, int, int>();
-            break;
-        case 1:
-            EvaluateExpression<short, short, short>();
-            break;
-        case 2:
-            EvaluateExpression<char, char, char>();
-            break;
-        }
-        break;
-    case 1:
-        switch (m_widthChoice->GetSelection()) {
-        case 0:
-            EvaluateExpression<unsigned int, unsigned int, int>();
-            break;
-        case 1:
-            EvaluateExpression<unsigned short, unsigned short, short>();
-            break;
-        case 2:
-            EvaluateExpression<unsigned char, unsigned char, char>();
-            break;
-        }
-        break;
-    case 2:
-        if (m_widthChoice->GetSelection() == 0)
-            EvaluateExpression<float, int, int>();
-        break;
-    }
+    const std::optional<std::string_view> kind = SelectedKind();
+    if (!kind)
+        return;
+    // Read once, after the kind.
+    const std::optional<std::string_view> width = SelectedWidth();
+    if (!width)
+        return;
+    if (const std::optional<tallyvox::PrimitiveType> type = typelists::TypeOf(*kind, *width))
+        EvaluateExpression(*type);
 }
 
-template <typename E, typename I, typename S>
-void TallyvoxCalculatorMainFrame::EvaluateExpression()
+void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType type)
 {
     // The engine reads the line as UTF-8 bytes.
     const wxString line = m_equationText->GetValue();
     const wxScopedCharBuffer equation = line.ToUTF8();
     const tallyvox::ResultTexts texts =
-        tallyvox::EvaluateEquation<E, I, S>(m_solver, std::string(equation.data(), equation.length())).texts;
+        tallyvox::EvaluateEquation(m_solver, type, std::string(equation.data(), equation.length())).texts;
 
     // Results are shown literally: an "&" in a remainder is not a mnemonic.
     m_hexResult->SetLabelText(wxString::FromUTF8(texts.hex));

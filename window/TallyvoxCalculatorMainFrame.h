@@ -6,8 +6,11 @@
 #include "MacCalculatorMainFrame.h"
 
 #include "EquationSolver.h"
+#include "Evaluation.h"
 
 #include <functional>
+#include <optional>
+#include <string_view>
 
 class TallyvoxCalculatorMainFrame : public MacCalculatorMainFrame {
 public:
@@ -34,10 +37,12 @@ protected:
     // for an empty equation line.
     void PickType();
 
-    // Evaluates the equation line in E (I: integer view for the Hex and uInt
-    // texts, S: signed view for the Int text) and writes the five fields.
-    template <typename E, typename I, typename S>
-    void EvaluateExpression();
+    // Evaluates the equation line in `type` and writes the five fields.
+    void EvaluateExpression(tallyvox::PrimitiveType type);
+
+    // The kind and width the lists select, as the engine names them.
+    std::optional<std::string_view> SelectedKind() const;
+    std::optional<std::string_view> SelectedWidth() const;
 
 private:
     static void ShowMessageBox(const wxString& message, const wxString& caption, long style);

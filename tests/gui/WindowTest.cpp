@@ -167,6 +167,10 @@ TEST_F(CalculatorWindow, StartsWithSelectedZeroCaptionsAndFirstListItems)
         {Frame::ID_UINT_RESULT, "(Positive) unsigned Integer Result (base 10, digits 0-9)"},
         {Frame::ID_BINARY_RESULT, "Binary numerical result (base 2, digits 0 and 1)"},
         {Frame::ID_CLEAR_BUTTON, "Clear equation and results from the screen"},
+        {Frame::ID_WIDTH_CHOICE,
+         "Width of the primitive type. Int and uInt: 32-bit, 16-bit or 8-bit; Float: 32-bit."},
+        {Frame::ID_KIND_CHOICE, "Kind of the primitive type: Int, uInt or Float. Int and uInt: 32-bit, 16-bit or "
+                                "8-bit; Float: 32-bit."},
     };
     for (const auto& expected : toolTips)
         EXPECT_EQ(driver->Control(expected.id)->GetToolTipText(), expected.toolTip) << expected.id;
@@ -391,6 +395,8 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
                               "Well, Tallyvox supports just about anything you could to do in a single line of c "
                               "code including:\n"
                               "Int: 130 Hex: 0xff Float: 1.5 Binary: 0b1011\n\n"
+                              "The two lists below choose the type to compute in: Int and uInt: 32-bit, 16-bit "
+                              "or 8-bit; Float: 32-bit.\n\n"
                               "Supported operations include the following infix operators:\n"
                               "||\t&&\t|\t^\t&\n"
                               "==\t!=\t<\t<=\t>\t>=\n"

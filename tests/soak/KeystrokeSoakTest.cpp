@@ -228,19 +228,23 @@ std::string RandomPaste(Dice& dice, const Language& language)
     return out;
 }
 
-tallyvox::PrimitiveType SelectedType(const wxChoice* kind, const wxChoice* width)
+// The type that the engine's table gives for the kind and width the lists
+// show; null when the pair is not a type.
+const tallyvox::PrimitiveTypeInfo* SelectedType(const wxChoice* kind, const wxChoice* width)
 {
-    using tallyvox::PrimitiveType;
-    static const PrimitiveType integers[2][3] = {
-        {PrimitiveType::Int32, PrimitiveType::Int16, PrimitiveType::Int8},
-        {PrimitiveType::UInt32, PrimitiveType::UInt16, PrimitiveType::UInt8},
-    };
-    const int k = kind->GetSelection();
-    const int w = width->GetSelection();
-    if (k == 2)
-        return PrimitiveType::Float32;
-    return integers[std::clamp(k, 0, 1)][std::clamp(w, 0, 2)];
+    for (const tallyvox::PrimitiveTypeInfo& info : tallyvox::PrimitiveTypes())
+        if (wxString::FromUTF8(info.kind.data(), info.kind.size()) == kind->GetStringSelection()
+            && wxString::FromUTF8(info.width.data(), info.width.size()) == width->GetStringSelection())
+            return &info;
+    return nullptr;
 }
+
+// The width list each kind offers.
+const std::map<wxString, wxString> widthsOfKind = {
+    {"Int", "32-bit,16-bit,8-bit"},
+    {"uInt", "32-bit,16-bit,8-bit"},
+    {"Float", "32-bit"},
+};
 
 ResultFields Evaluate(tallyvox::EquationSolver& solver, tallyvox::PrimitiveType type, const wxString& line)
 {
@@ -466,7 +470,8 @@ TEST_F(KeystrokeSoak, ResultFieldsAlwaysAgreeWithTheEvaluationOfTheLine)
         }
 
         // Mostly text of the selected type's language, sometimes of the other.
-        const Language& language = (kind->GetSelection() == 2) != dice.OneIn(6) ? floatLanguage : integerLanguage;
+        const Language& language =
+            (kind->GetStringSelection() == "Float") != dice.OneIn(6) ? floatLanguage : integerLanguage;
         switch (what) {
         case Typing:
         case TypingAtEnd: {
@@ -531,17 +536,19 @@ TEST_F(KeystrokeSoak, ResultFieldsAlwaysAgreeWithTheEvaluationOfTheLine)
         // The window evaluates the line on every change of the line or of a
         // list, except when the line is empty; Clear puts the captions back.
         const wxString line = equation->GetValue();
-        const tallyvox::PrimitiveType type = SelectedType(kind, width);
+        const tallyvox::PrimitiveTypeInfo* type = SelectedType(kind, width);
+        ASSERT_NE(type, nullptr) << "seed " << seed << ", step " << step << " (" << action.str() << "): kind "
+                                 << kind->GetStringSelection() << ", width " << width->GetStringSelection();
         if (what == Clearing)
             expected = captions;
         else if (changes != changesBefore && !line.empty())
-            expected = Evaluate(solver, type, line);
+            expected = Evaluate(solver, type->type, line);
         const ResultFields shown = driver->Results();
 
         const auto where = [&] {
             std::ostringstream out;
             out << "seed " << seed << ", step " << step << " (" << action.str() << "), type "
-                << tallyvox::PrimitiveTypeName(type) << ", line " << Quoted(line) << "\nlast steps:";
+                << type->name << ", line " << Quoted(line) << "\nlast steps:";
             for (const std::string& earlier : recent)
                 out << "\n  " << earlier;
             return out.str();
@@ -550,11 +557,11 @@ TEST_F(KeystrokeSoak, ResultFieldsAlwaysAgreeWithTheEvaluationOfTheLine)
         if (what == Clearing) {
             ASSERT_TRUE(line.empty()) << where();
         }
-        // The width list offers only "32-bit" exactly while the kind is Float.
+        // The width list offers the widths of the chosen kind.
         wxString widths;
         for (unsigned n = 0; n < width->GetCount(); ++n)
             widths << (n > 0 ? "," : "") << width->GetString(n);
-        ASSERT_EQ(widths, kind->GetSelection() == 2 ? "32-bit" : "32-bit,16-bit,8-bit") << where();
+        ASSERT_EQ(widths, widthsOfKind.at(kind->GetStringSelection())) << where();
         ASSERT_NE(width->GetSelection(), wxNOT_FOUND) << where();
         ASSERT_EQ(shown, expected) << where();
 
