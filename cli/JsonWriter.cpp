@@ -1,8 +1,24 @@
 #include "JsonWriter.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tallyvox::cli {
+
+namespace {
+
+// Printable ASCII other than the quote and the backslash: JSON takes these
+// bytes as they are, and most texts hold nothing else.
+constexpr std::array<bool, 256> PlainBytes()
+{
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte <= 0x7e; ++byte)
+        plain[static_cast<std::size_t>(byte)] = byte != '"' && byte != '\\';
+    return plain;
+}
+constexpr std::array<bool, 256> plainBytes = PlainBytes();
+
+} // namespace
 
 // The serializer is the one behind json::dump(); built once here, with its
 // output adapter bound to `out`, it writes each string straight into it.
@@ -15,10 +31,8 @@ JsonStringWriter::JsonStringWriter(std::string& out)
 
 void JsonStringWriter::Write(std::string_view text)
 {
-    // Printable ASCII other than the quote and the backslash is written as
-    // it is; most texts are nothing else and need no decoding.
     const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
+        return plainBytes[static_cast<unsigned char>(c)];
     });
     if (plain) {
         m_out += '"';
