@@ -2,7 +2,8 @@
 """Lines per second of tallyvox-cli, beside the engine alone and beside bc.
 
     bench/cli_throughput.py BUILD_DIR [--repetitions N] [--short-lines N]
-                                      [--long-lines N] [--strace] [--keep DIR]
+                                      [--long-lines N] [--baseline CLI]
+                                      [--strace] [--keep DIR]
 
 Writes two sets of lines and times, in one run, with the repetitions
 interleaved:
@@ -25,6 +26,9 @@ leaves out the time a busy machine gives to other programs, and lines per
 second of real time. Budget, on the short lines: the JSON output costs at most
 1.5 times the engine's own CPU time per line, and less than bc's. Prints a
 table and PASS or FAIL per budget; exits with 1 when a budget fails.
+
+--baseline CLI also times another tallyvox-cli binary (for example one built
+from an earlier commit) on the same lines, plain and with --json.
 
 --strace also runs `strace -c` on `tallyvox-cli --json` over the first
 100,000 short lines and prints its count of read, write and poll calls.
@@ -146,6 +150,7 @@ def main():
     parser.add_argument("--repetitions", type=int, default=3)
     parser.add_argument("--short-lines", type=int, default=1_000_000)
     parser.add_argument("--long-lines", type=int, default=10_000)
+    parser.add_argument("--baseline", help="another tallyvox-cli to time beside this one")
     parser.add_argument("--strace", action="store_true")
     parser.add_argument("--keep", help="write the line files into this directory and keep them")
     args = parser.parse_args()
@@ -181,6 +186,11 @@ def main():
             (name, "tallyvox-cli --json", count, lambda p=path: run_timed([cli, "--json"], p)),
             (name, "bc", bc_count, lambda p=bc_path: run_timed(["bc", "-q"], p, bc_env)),
         ]
+        if args.baseline:
+            runs += [
+                (name, "baseline", count, lambda p=path: run_timed([args.baseline], p)),
+                (name, "baseline --json", count, lambda p=path: run_timed([args.baseline, "--json"], p)),
+            ]
     print(f"load average before: {os.getloadavg()[0]:.2f} {os.getloadavg()[1]:.2f} {os.getloadavg()[2]:.2f}",
           file=sys.stderr)
     times = {(name, program): [] for name, program, _, _ in runs}
@@ -206,7 +216,9 @@ def main():
     for name, (path, count, bc_path, bc_count, chars) in sets.items():
         label = f"{name} ({chars:.0f} chars)"
         engine_cpu = medians[(name, "engine alone")][0]
-        for program in ("engine alone", "tallyvox-cli", "tallyvox-cli --json", "bc"):
+        for program in ("engine alone", "tallyvox-cli", "tallyvox-cli --json", "bc", "baseline", "baseline --json"):
+            if (name, program) not in medians:
+                continue
             cpu, real, lines = medians[(name, program)]
             print(f"| {label} | {program} | {lines:,} | {cpu * 1e6:.2f} | {1 / cpu:,.0f} | {1 / real:,.0f} "
                   f"| {cpu / engine_cpu:.2f} |")
