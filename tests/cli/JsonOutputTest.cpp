@@ -150,9 +150,9 @@ TEST(JsonLines, MatchTheDumpedObjectInEveryType)
 
     const int devNull = open("/dev/null", O_WRONLY);
     ASSERT_GE(devNull, 0);
-    for (const char* name : {"i32", "i16", "i8", "u32", "u16", "u8", "f32"}) {
-        SCOPED_TRACE(name);
-        const PrimitiveType type = tallyvox::PrimitiveTypeFromName(name).value();
+    for (const tallyvox::PrimitiveTypeInfo& info : tallyvox::PrimitiveTypes()) {
+        SCOPED_TRACE(info.name);
+        const PrimitiveType type = info.type;
         tallyvox::EquationSolver solver;
         tallyvox::cli::Output output(devNull, devNull);
         tallyvox::cli::Printer printer(type, true, output, false);
