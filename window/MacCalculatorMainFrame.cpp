@@ -216,15 +216,25 @@ void MacCalculatorMainFrame::FixHeightToLayout()
     for (const wxSizerItem* item : sizer->GetChildren())
         if (item->IsShown())
             clientHeight += item->GetMinSizeWithBorder().y;
-    const wxSize layoutSize = ClientToWindowSize(wxSize(m_resultFitter.ClientWidthForLongestTexts(), clientHeight));
-    const int height = std::max(layoutSize.y, preferredHeight);
-    const int width = std::clamp(layoutSize.x, minimumWidth, startWidth);
-    if (GetMinSize() == wxSize(width, height) && GetMaxSize().y == height && GetSize().y == height
-        && GetSize().x >= width)
+    const int height = std::max(ClientToWindowSize(wxSize(-1, clientHeight)).y, preferredHeight);
+    if (GetMinSize().y == height && GetMaxSize().y == height && GetSize().y == height)
         return;
-    SetSizeHints(wxSize(width, height), wxSize(-1, height));
-    SetSize(wxSize(std::max(GetSize().x, width), height));
+    SetSizeHints(wxSize(std::max(GetMinSize().x, minimumWidth), height), wxSize(-1, height));
+    SetSize(wxSize(GetSize().x, height));
     Layout();
+}
+
+void MacCalculatorMainFrame::FixMinimumWidth()
+{
+    const int width =
+        std::clamp(ClientToWindowSize(wxSize(m_resultFitter.ClientWidthForLongestTexts(), -1)).x, minimumWidth,
+                   startWidth);
+    if (GetMinSize().x == width)
+        return;
+    const int height = GetMinSize().y;
+    SetSizeHints(wxSize(width, height), wxSize(-1, height));
+    if (GetSize().x < width)
+        SetSize(wxSize(width, height));
 }
 
 void MacCalculatorMainFrame::OnShown(wxShowEvent& event)
@@ -235,6 +245,11 @@ void MacCalculatorMainFrame::OnShown(wxShowEvent& event)
     for (wxWindow* child : GetChildren())
         child->InvalidateBestSize();
     FixHeightToLayout();
+    // Measuring at the smallest text size makes the toolkit load the font in
+    // that size, which takes longer than the rest of the window's start-up;
+    // it waits until the window is on screen, at its start width, which is
+    // never below the minimum.
+    CallAfter(&MacCalculatorMainFrame::FixMinimumWidth);
 }
 
 void MacCalculatorMainFrame::OnClose(wxCloseEvent& event)

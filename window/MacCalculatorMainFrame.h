@@ -80,9 +80,10 @@ private:
     // changes.
     wxStaticText* AddResultField(int id, const char* caption, const wxString& toolTip,
                                  std::string tallyvox::ResultTexts::*shows);
-    // Fixes the height, and the minimum width, to what the layout and the
-    // longest result texts need.
     void FixHeightToLayout();
+    // Raises the minimum width to what the longest result texts need at the
+    // smallest readable size, up to the start width.
+    void FixMinimumWidth();
     void OnShown(wxShowEvent& event);
 
     // One font object for the window and all its controls: controls that

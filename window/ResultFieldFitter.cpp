@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 namespace {
@@ -148,32 +149,38 @@ int ResultFieldFitter::ClientWidthForLongestTexts()
 {
     static const wxString digits = "0123456789abcdef";
     const wxFont& smallest = FontOfSize(minimumReadablePoints);
+    if (m_fields.empty())
+        return 0;
+
+    // Texts are measured with every digit replaced by the widest digit, so
+    // that the width holds for every value of the same length.
+    wxChar widest = '0';
+    int widestWidth = 0;
+    for (wxChar digit : digits) {
+        const int digitWidth = TextWidth(m_fields.front().field, wxString(digit), smallest);
+        if (digitWidth > widestWidth) {
+            widest = digit;
+            widestWidth = digitWidth;
+        }
+    }
 
     int clientWidth = 0;
     for (const Field& managed : m_fields) {
         wxStaticText* const field = managed.field;
-        // Measured with every digit replaced by the widest digit, so that the
-        // width holds for every value of the same length.
-        wxChar widest = '0';
-        int widestWidth = 0;
-        for (wxChar digit : digits) {
-            const int digitWidth = TextWidth(field, wxString(digit), smallest);
-            if (digitWidth > widestWidth) {
-                widest = digit;
-                widestWidth = digitWidth;
-            }
-        }
-        int needed = TextWidth(field, managed.caption, smallest);
-        for (const tallyvox::ResultTexts& texts : ExtremeTexts()) {
-            wxString widened = wxString::FromUTF8(texts.*managed.shows);
+        std::set<wxString> texts{managed.caption};
+        for (const tallyvox::ResultTexts& shown : ExtremeTexts()) {
+            wxString widened = wxString::FromUTF8(shown.*managed.shows);
             const bool hex = widened.StartsWith("0x");
             for (size_t n = 0; n < widened.length(); ++n) {
                 const wxChar c = widened[n];
                 if ((c >= '0' && c <= '9') || (hex && n >= 2 && c >= 'a' && c <= 'f'))
                     widened[n] = widest;
             }
-            needed = std::max(needed, TextWidth(field, widened, smallest));
+            texts.insert(widened);
         }
+        int needed = 0;
+        for (const wxString& text : texts)
+            needed = std::max(needed, TextWidth(field, text, smallest));
         needed += 1; // the pixel the fit keeps free
 
         // The field's share of the client width: one column of its grid
