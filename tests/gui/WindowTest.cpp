@@ -2,6 +2,7 @@
 // through the application's own start-up, types with real key presses, picks
 // list items with the keyboard, clicks, and reads the five fields back.
 #include "CalculatorDriver.h"
+#include "Evaluation.h"
 #include "ResultFieldFitter.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,15 @@ std::vector<wxString> Items(const wxChoice* choice)
     return items;
 }
 
-const std::vector<wxString> fullWidths{"32-bit", "16-bit", "8-bit"};
-const std::vector<wxString> floatWidths{"32-bit"};
+// The 64-bit types join the lists with the engine's 64-bit types.
+const bool has64 = tallyvox::PrimitiveTypeFromName("i64").has_value();
+const std::vector<wxString> fullWidths = has64 ? std::vector<wxString>{"64-bit", "32-bit", "16-bit", "8-bit"}
+                                               : std::vector<wxString>{"32-bit", "16-bit", "8-bit"};
+const std::vector<wxString> floatWidths =
+    has64 ? std::vector<wxString>{"64-bit", "32-bit"} : std::vector<wxString>{"32-bit"};
+// How the help and the tool tips of the lists name the widths of each kind.
+const wxString widthsByKind = has64 ? "Int and uInt: 64-bit, 32-bit, 16-bit or 8-bit; Float: 64-bit or 32-bit"
+                                    : "Int and uInt: 32-bit, 16-bit or 8-bit; Float: 32-bit";
 
 wxString Selected(const wxChoice* choice)
 {
@@ -167,13 +175,11 @@ TEST_F(CalculatorWindow, StartsWithSelectedZeroCaptionsAndFirstListItems)
         {Frame::ID_UINT_RESULT, "(Positive) unsigned Integer Result (base 10, digits 0-9)"},
         {Frame::ID_BINARY_RESULT, "Binary numerical result (base 2, digits 0 and 1)"},
         {Frame::ID_CLEAR_BUTTON, "Clear equation and results from the screen"},
-        {Frame::ID_WIDTH_CHOICE,
-         "Width of the primitive type. Int and uInt: 32-bit, 16-bit or 8-bit; Float: 32-bit."},
-        {Frame::ID_KIND_CHOICE, "Kind of the primitive type: Int, uInt or Float. Int and uInt: 32-bit, 16-bit or "
-                                "8-bit; Float: 32-bit."},
     };
     for (const auto& expected : toolTips)
         EXPECT_EQ(driver->Control(expected.id)->GetToolTipText(), expected.toolTip) << expected.id;
+    EXPECT_EQ(driver->Width()->GetToolTipText(), "Width of the primitive type. " + widthsByKind + ".");
+    EXPECT_EQ(driver->Kind()->GetToolTipText(), "Kind of the primitive type: Int, uInt or Float. " + widthsByKind + ".");
     EXPECT_EQ(driver->Control(Frame::ID_CLEAR_BUTTON)->GetLabel(), "Clear");
 
     const wxMenuBar* menuBar = frame->GetMenuBar();
@@ -338,6 +344,79 @@ TEST_F(CalculatorWindow, WidthListFollowsTheKind)
     }
 }
 
+TEST_F(CalculatorWindow, SixtyFourBitWidthStaysWithEveryKind)
+{
+    if (!has64)
+        GTEST_SKIP() << "the engine has no 64-bit types";
+    driver->Retype("-7/2");
+    const struct {
+        bool kindList; // else the width list
+        const char* item;
+        std::vector<wxString> widths;
+        const char* selectedWidth;
+        const char* intText;
+        const char* floatText;
+    } steps[] = {
+        {false, "64-bit", fullWidths, "64-bit", "-3", "-3.000000"},
+        {true, "uInt", fullWidths, "64-bit", "9223372036854775804", "9223372036854775808.000000"},
+        {true, "Float", floatWidths, "64-bit", "-3", "-3.500000"},
+        {false, "32-bit", floatWidths, "32-bit", "-3", "-3.500000"},
+        {false, "64-bit", floatWidths, "64-bit", "-3", "-3.500000"},
+        {true, "Int", fullWidths, "64-bit", "-3", "-3.000000"},
+        {false, "8-bit", fullWidths, "8-bit", "-3", "-3.000000"},
+        {true, "Float", floatWidths, "32-bit", "-3", "-3.500000"},
+        {true, "uInt", fullWidths, "32-bit", "2147483644", "2147483648.000000"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.item);
+        driver->Choose(step.kindList ? driver->Kind() : driver->Width(), step.item);
+        EXPECT_EQ(Items(driver->Width()), step.widths);
+        EXPECT_EQ(Selected(driver->Width()), step.selectedWidth);
+        EXPECT_EQ(driver->Results().intText, step.intText);
+        EXPECT_EQ(driver->Results().floatText, step.floatText);
+    }
+}
+
+TEST_F(CalculatorWindow, ShowsFiveViewsInTheSixtyFourBitTypes)
+{
+    if (!has64)
+        GTEST_SKIP() << "the engine has no 64-bit types";
+    const std::string ones(64, '1');
+    const struct {
+        const char* kind;
+        const char* line;
+        ResultFields expected;
+    } cases[] = {
+        {"Int", "-1", {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones}},
+        {"Int", "0x7FFFFFFFFFFFFFFF+1",
+         {"0x8000000000000000", "-9223372036854775808", "-9223372036854775808.000000", "+9223372036854775808",
+          "0b1" + std::string(63, '0')}},
+        {"Int", "1<<63>>63", {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones}},
+        {"uInt", "-1",
+         {"0xffffffffffffffff", "-1", "18446744073709551616.000000", "+18446744073709551615", "0b" + ones}},
+        {"Float", "0.1+0.2",
+         {"0x0", "0", "0.300000", "+0",
+          "*Bitwise* binary: 0b0011111111010011001100110011001100110011001100110011001100110100"}},
+        {"Float", "-2.5",
+         {"0xfffffffffffffffe", "-2", "-2.500000", "+18446744073709551614",
+          "*Bitwise* binary: 0b1100000000000100000000000000000000000000000000000000000000000000"}},
+        {"Float", "1/0",
+         {"0x8000000000000000", "-9223372036854775808", "inf", "+9223372036854775808",
+          "*Bitwise* binary: 0b0111111111110000000000000000000000000000000000000000000000000000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " 64-bit \"" << c.line << "\"");
+        driver->Choose(driver->Kind(), c.kind);
+        driver->Choose(driver->Width(), "64-bit");
+        driver->Retype(c.line);
+        ASSERT_EQ(driver->EquationText(), c.line);
+        EXPECT_EQ(driver->Results(), c.expected);
+    }
+    driver->Retype("10%0");
+    driver->Choose(driver->Kind(), "Int");
+    EXPECT_EQ(driver->Results().intText, "Division by zero");
+}
+
 TEST_F(CalculatorWindow, ChoosingFloatAgainKeepsTheWidthListAndEvaluatesAgain)
 {
     driver->Choose(driver->Kind(), "Float");
@@ -395,8 +474,8 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
                               "Well, Tallyvox supports just about anything you could to do in a single line of c "
                               "code including:\n"
                               "Int: 130 Hex: 0xff Float: 1.5 Binary: 0b1011\n\n"
-                              "The two lists below choose the type to compute in: Int and uInt: 32-bit, 16-bit "
-                              "or 8-bit; Float: 32-bit.\n\n"
+                              "The two lists below choose the type to compute in: "
+                            + widthsByKind + ".\n\n"
                               "Supported operations include the following infix operators:\n"
                               "||\t&&\t|\t^\t&\n"
                               "==\t!=\t<\t<=\t>\t>=\n"
@@ -761,6 +840,60 @@ TEST_F(WholeTexts, ShowsTheLongestTextsWholeAtTheMinimumAndTheStartWidth)
             } else {
                 driver->Retype(c.line);
             }
+            ASSERT_EQ(driver->EquationText(), c.line);
+            EXPECT_EQ(driver->Results(), c.expected);
+            ExpectEveryTextWhole();
+            if (c.screenshot != nullptr)
+                SaveScreenshot(frame, wxString::Format("tallyvox-whole-%d-%s.png", width, c.screenshot).ToStdString());
+        }
+    }
+}
+
+// The five texts of a double as C shows them, with its truncation to a
+// 64-bit integer, where NaN and values outside the range give INT64_MIN.
+ResultFields CDoubleTexts(double value)
+{
+    long long view = LLONG_MIN;
+    if (value > -9223372036854777856.0 && value < 9223372036854775808.0)
+        view = static_cast<long long>(value);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::string binary = "*Bitwise* binary: 0b";
+    for (int bit = 63; bit >= 0; --bit)
+        binary += ((bits >> bit) & 1u) ? '1' : '0';
+    return {wxString::Format("0x%llx", static_cast<unsigned long long>(view)), wxString::Format("%lld", view),
+            wxString::Format("%f", value), wxString::Format("+%llu", static_cast<unsigned long long>(view)), binary};
+}
+
+TEST_F(WholeTexts, ShowsTheSixtyFourBitTextsWholeAtTheMinimumAndTheStartWidth)
+{
+    if (!has64)
+        GTEST_SKIP() << "the engine has no 64-bit types";
+    const std::string ones(64, '1');
+    const struct {
+        const char* kind;
+        const char* line;
+        ResultFields expected;
+        const char* screenshot;
+    } cases[] = {
+        {"Float", "-1", CDoubleTexts(-1.0), "f64-minus-1"},
+        {"Float", "-3.4e38", CDoubleTexts(-3.4e38), "f64-minus-3.4e38"},
+        {"Float", "-1/0", CDoubleTexts(-HUGE_VAL), nullptr},
+        {"Int", "-1", {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones}, "i64-minus-1"},
+        {"Int", "0x7FFFFFFFFFFFFFFF+1",
+         {"0x8000000000000000", "-9223372036854775808", "-9223372036854775808.000000", "+9223372036854775808",
+          "0b1" + std::string(63, '0')}, nullptr},
+        {"uInt", "-1",
+         {"0xffffffffffffffff", "-1", "18446744073709551616.000000", "+18446744073709551615", "0b" + ones},
+         "u64-minus-1"},
+    };
+    for (const int width : {frame->GetMinSize().x, 640}) {
+        ResizeTo(width);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << width << " px wide, " << c.kind << " 64-bit \"" << c.line << "\"");
+            driver->Choose(driver->Kind(), c.kind);
+            driver->Choose(driver->Width(), "64-bit");
+            driver->Retype(c.line);
             ASSERT_EQ(driver->EquationText(), c.line);
             EXPECT_EQ(driver->Results(), c.expected);
             ExpectEveryTextWhole();
