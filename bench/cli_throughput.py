@@ -13,7 +13,8 @@ interleaved:
   - `bc -q < FILE > /dev/null` on the lines that bc can read, written the
     way bc reads them (shifts as powers of two, hexadecimal and binary
     literals in decimal); bc has no bitwise operators, so lines with them are
-    left out of its set.
+    left out of its set. tallyvox-cli --json is timed on that set too, so that
+the two are compared on the same lines.
 Short lines: a million lines of three shapes in turn, `(((N<<2)*0x3F+0b101)%5)<2`
 (the worked example's shape), `(N<<3)^0xHHHH` and `N*7-(N>>1)+0xFF`.
 Long lines: ten thousand lines of 490 to 500 characters, sums of products,
@@ -24,7 +25,8 @@ Each figure is the median of the repetitions. Per line: CPU time (user plus
 system time of the process, or of the timed loop for the engine), which
 leaves out the time a busy machine gives to other programs, and lines per
 second of real time. Budget, on the short lines: the JSON output costs at most
-1.5 times the engine's own CPU time per line, and less than bc's. Prints a
+1.5 times the engine's own CPU time per line, and less than bc's on the lines
+bc reads. Prints a
 table and PASS or FAIL per budget; exits with 1 when a budget fails.
 
 --baseline CLI also times another tallyvox-cli binary (for example one built
@@ -174,6 +176,8 @@ def main():
         write_lines(path, (text for text, _ in lines))
         bc_lines = [bc for _, bc in lines if bc is not None]
         write_lines(bc_path, bc_lines)
+        # The same lines as tallyvox-cli reads them, for the comparison with bc.
+        write_lines(os.path.join(scratch, f"{name}-bc.txt"), (text for text, bc in lines if bc is not None))
         chars = sum(len(text) for text, _ in lines) / len(lines)
         sets[name] = (path, len(lines), bc_path, len(bc_lines), chars)
 
@@ -185,6 +189,8 @@ def main():
             (name, "tallyvox-cli", count, lambda p=path: run_timed([cli], p)),
             (name, "tallyvox-cli --json", count, lambda p=path: run_timed([cli, "--json"], p)),
             (name, "bc", bc_count, lambda p=bc_path: run_timed(["bc", "-q"], p, bc_env)),
+            (name, "tallyvox-cli --json, bc's lines", bc_count,
+             lambda p=os.path.join(scratch, f"{name}-bc.txt"): run_timed([cli, "--json"], p)),
         ]
         if args.baseline:
             runs += [
@@ -216,7 +222,8 @@ def main():
     for name, (path, count, bc_path, bc_count, chars) in sets.items():
         label = f"{name} ({chars:.0f} chars)"
         engine_cpu = medians[(name, "engine alone")][0]
-        for program in ("engine alone", "tallyvox-cli", "tallyvox-cli --json", "bc", "baseline", "baseline --json"):
+        for program in ("engine alone", "tallyvox-cli", "tallyvox-cli --json", "tallyvox-cli --json, bc's lines",
+                        "bc", "baseline", "baseline --json"):
             if (name, program) not in medians:
                 continue
             cpu, real, lines = medians[(name, program)]
@@ -226,10 +233,12 @@ def main():
     json_cpu = medians[("short", "tallyvox-cli --json")][0]
     engine_cpu = medians[("short", "engine alone")][0]
     bc_cpu = medians[("short", "bc")][0]
+    json_bc_lines_cpu = medians[("short", "tallyvox-cli --json, bc's lines")][0]
     checks = [
         (f"short lines: JSON at most {JSON_PER_ENGINE_BUDGET}x the engine's time per line",
          json_cpu / engine_cpu, json_cpu <= JSON_PER_ENGINE_BUDGET * engine_cpu),
-        ("short lines: JSON less than bc's time per line", json_cpu / bc_cpu, json_cpu < bc_cpu),
+        ("short lines: JSON less than bc's time per line, both on the lines bc reads",
+         json_bc_lines_cpu / bc_cpu, json_bc_lines_cpu < bc_cpu),
     ]
     print()
     for text, ratio, good in checks:
