@@ -21,7 +21,8 @@ Long lines: ten thousand lines of 490 to 500 characters, sums of products,
 remainders, quotients, shifts and hexadecimal literals, nested up to three
 levels of parentheses.
 
-Each figure is the median of the repetitions. Per line: CPU time (user plus
+Each figure is the median of the repetitions (the fastest run's CPU time
+beside it). Per line: CPU time (user plus
 system time of the process, or of the timed loop for the engine), which
 leaves out the time a busy machine gives to other programs, and lines per
 second of real time. Budget, on the short lines: the JSON output costs at most
@@ -149,7 +150,7 @@ def strace_counts(cli, path, lines):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build_dir")
-    parser.add_argument("--repetitions", type=int, default=3)
+    parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--short-lines", type=int, default=1_000_000)
     parser.add_argument("--long-lines", type=int, default=10_000)
     parser.add_argument("--baseline", help="another tallyvox-cli to time beside this one")
@@ -211,14 +212,15 @@ def main():
     medians = {}
     for name, program, count, _ in runs:
         cpu = statistics.median(t[0] for t in times[(name, program)]) / count
+        fastest = min(t[0] for t in times[(name, program)]) / count
         real = statistics.median(t[1] for t in times[(name, program)]) / count
-        medians[(name, program)] = (cpu, real, count)
+        medians[(name, program)] = (cpu, real, count, fastest)
 
     print(f"load average after: {load[0]:.2f} {load[1]:.2f} {load[2]:.2f}; "
           f"median of {args.repetitions} repetitions\n")
-    print("| lines | program | lines run | CPU µs per line | lines per CPU second | lines per second (real) "
-          "| CPU time / engine |")
-    print("|---|---|---:|---:|---:|---:|---:|")
+    print("| lines | program | lines run | CPU µs per line | fastest run | lines per CPU second "
+          "| lines per second (real) | CPU time / engine |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|")
     for name, (path, count, bc_path, bc_count, chars) in sets.items():
         label = f"{name} ({chars:.0f} chars)"
         engine_cpu = medians[(name, "engine alone")][0]
@@ -226,9 +228,9 @@ def main():
                         "bc", "baseline", "baseline --json"):
             if (name, program) not in medians:
                 continue
-            cpu, real, lines = medians[(name, program)]
-            print(f"| {label} | {program} | {lines:,} | {cpu * 1e6:.2f} | {1 / cpu:,.0f} | {1 / real:,.0f} "
-                  f"| {cpu / engine_cpu:.2f} |")
+            cpu, real, lines, fastest = medians[(name, program)]
+            print(f"| {label} | {program} | {lines:,} | {cpu * 1e6:.2f} | {fastest * 1e6:.2f} | {1 / cpu:,.0f} "
+                  f"| {1 / real:,.0f} | {cpu / engine_cpu:.2f} |")
 
     json_cpu = medians[("short", "tallyvox-cli --json")][0]
     engine_cpu = medians[("short", "engine alone")][0]
