@@ -903,6 +903,24 @@ TEST_F(WholeTexts, ShowsTheSixtyFourBitTextsWholeAtTheMinimumAndTheStartWidth)
     }
 }
 
+TEST_F(WholeTexts, DoubleTooLongForTheSmallestSizeShowsItsBeginningAndAnEllipsis)
+{
+    if (!has64)
+        GTEST_SKIP() << "the engine has no 64-bit types";
+    // The largest double has 309 digits before its point: no window holds
+    // its Float text at a readable size.
+    driver->Choose(driver->Kind(), "Float");
+    driver->Choose(driver->Width(), "64-bit");
+    driver->Retype("-1.7976931348623157e308");
+    EXPECT_EQ(driver->Results(), CDoubleTexts(-DBL_MAX));
+    wxWindow* floatField = driver->Control(Frame::ID_FLOAT_RESULT);
+    EXPECT_DOUBLE_EQ(floatField->GetFont().GetFractionalPointSize(), ResultFieldFitter::minimumReadablePoints);
+    const DrawnLayout drawn = Drawn(floatField);
+    EXPECT_EQ(drawn.lines, 1);
+    EXPECT_TRUE(drawn.ellipsized);
+    SaveScreenshot(frame, "tallyvox-whole-640-f64-largest-ellipsis.png");
+}
+
 TEST_F(WholeTexts, FieldsReturnToTheNormalSizeWhenTheTextFitsAgain)
 {
     driver->Choose(driver->Kind(), "Float");
