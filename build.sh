@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Tallyvox developer entry point for a Debian 12 machine.
 #
-#   ./build.sh run     install what is missing, build, start the calculator
-#   ./build.sh test    install what is missing, build, run every test
+#   ./build.sh run     install what building needs, build the calculator and
+#                      tallyvox-cli, start the calculator
+#   ./build.sh test    install what is missing, build everything (tests,
+#                      benchmarks, fuzzer, Debian package), run every test
 #                      (normal build, then engine and CLI tests again under
 #                      AddressSanitizer and UndefinedBehaviorSanitizer)
 #   ./build.sh deps    only install the build and test dependencies
@@ -13,20 +15,44 @@ JOBS=${JOBS:-$(nproc)}
 BUILD=${BUILD:-build}
 BUILD_ASAN=${BUILD_ASAN:-build-asan}
 
+# Every Debian package the build, the tests and the package step use, and
+# nothing else is installed: apt-get runs with --no-install-recommends, and CI
+# proves the list in a brand-new minimal Debian 12 root (ci/fresh-debian.sh).
+# One package or a small group per line, with what needs it.
+#
+# What `./build.sh run` needs: the window and tallyvox-cli.
+run_packages=(
+  cmake ninja-build g++ pkg-config     # the build
+  libboost-dev                         # engine: Spirit Classic, Phoenix, Format
+  libboost-program-options-dev         # tallyvox-cli: options
+  nlohmann-json3-dev                   # tallyvox-cli: --json
+  libwxgtk3.2-dev                      # the window: wxWidgets 3.2 on GTK 3
+  libgtk-3-dev                         # the window sets properties of its GTK labels
+)
+# What `./build.sh test` needs on top of that.
 packages=(
-  cmake g++ ninja-build pkg-config
-  libboost-dev libboost-program-options-dev
-  libwxgtk3.2-dev nlohmann-json3-dev
-  libgtk-3-dev   # the window sets properties of its GTK labels
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick librsvg2-bin x11-utils
-  clang-14 libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev file man-db valgrind
+  "${run_packages[@]}"
+  libgtest-dev libgmock-dev            # unit, CLI, limits and GUI tests
+  libbenchmark-dev                     # bench/: benchmarks
+  xvfb xauth                           # GUI tests, soak, start-up smoke: xvfb-run, Xvfb
+  xdotool                              # start-up smoke, docs/make-screenshot.sh, CI: find the window
+  x11-utils                            # start-up smoke: xev, xprop; CI: xwininfo
+  imagemagick                          # GUI tests, docs/make-screenshot.sh: import (screenshots)
+  clang-14 libclang-rt-14-dev          # fuzz/: libFuzzer target built with clang++-14
+  librsvg2-bin                         # packaging/: rsvg-convert draws the PNG icons
+  dpkg-dev                             # packaging/: dpkg-shlibdeps for the package's Depends
+  file                                 # packaging test: PNG sizes
+  desktop-file-utils                   # packaging test: desktop-file-validate
+  appstream                            # packaging test: appstreamcli validate
+  man-db                               # packaging test: man --warnings
+  lintian                              # packaging test: lintian on the .deb
+  valgrind                             # tests/soak/leak_check.sh, bench/callgrind_counts.sh
+  python3                              # bench/check_budgets.py
 )
 
-install_deps() {
+install_deps() { # package...
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -43,13 +69,17 @@ configure_and_build() { # dir, extra cmake args...
   cmake --build "$dir" -j "$JOBS"
 }
 
+# The parts beside the window and tallyvox-cli; all on for the test command.
+everything=(-DTALLYVOX_TESTS=ON -DTALLYVOX_BENCH=ON -DTALLYVOX_FUZZ=ON -DTALLYVOX_PACKAGE=ON)
+only_programs=(-DTALLYVOX_TESTS=OFF -DTALLYVOX_BENCH=OFF -DTALLYVOX_FUZZ=OFF -DTALLYVOX_PACKAGE=OFF)
+
 case "${1:-}" in
   deps)
-    install_deps
+    install_deps "${packages[@]}"
     ;;
   run)
-    install_deps
-    configure_and_build "$BUILD"
+    install_deps "${run_packages[@]}"
+    configure_and_build "$BUILD" -DTALLYVOX_WINDOW=ON "${only_programs[@]}"
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "No display is available (DISPLAY is not set), so the calculator window cannot open."
       echo "Use the command-line tool instead, for example:"
@@ -61,15 +91,16 @@ case "${1:-}" in
     exec "$BUILD/window/tallyvox"
     ;;
   test)
-    install_deps
-    configure_and_build "$BUILD"
+    install_deps "${packages[@]}"
+    configure_and_build "$BUILD" -DTALLYVOX_WINDOW=ON "${everything[@]}"
     (cd "$BUILD" && ctest --output-on-failure -j "$JOBS")
-    configure_and_build "$BUILD_ASAN" -DTALLYVOX_SANITIZE=ON -DTALLYVOX_WINDOW=OFF -DCMAKE_BUILD_TYPE=Debug
+    configure_and_build "$BUILD_ASAN" -DTALLYVOX_SANITIZE=ON -DTALLYVOX_WINDOW=OFF -DCMAKE_BUILD_TYPE=Debug \
+      -DTALLYVOX_TESTS=ON -DTALLYVOX_BENCH=OFF -DTALLYVOX_FUZZ=OFF -DTALLYVOX_PACKAGE=OFF
     (cd "$BUILD_ASAN" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j "$JOBS" -L sanitize)
     ;;
   *)
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

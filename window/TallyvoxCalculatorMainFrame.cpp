@@ -43,7 +43,7 @@ wxString HelpText()
 wxString AboutText()
 {
     wxString text;
-    text << wxT("Tallyvox v1.2 by the Tallyvox project contributors")
+    text << "Tallyvox v" TALLYVOX_ABOUT_VERSION " by the Tallyvox project contributors, under the MIT License"
          << wxT("\n\n")
          << wxT("Thanks for trying Tallyvox, if you like this program\nplease consider donating to the project at\n\n")
          << wxT("https://tallyvox.example.org");

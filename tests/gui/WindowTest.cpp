@@ -507,6 +507,7 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
     const size_t middle = about.find(aboutMiddle);
     ASSERT_NE(middle, wxString::npos) << about.utf8_string();
     EXPECT_EQ(about.Left(middle).Find('\n'), wxNOT_FOUND) << "credits on the first line";
+    EXPECT_TRUE(about.Left(middle).Contains("MIT License")) << "the licence on the first line";
     const wxString address = about.Mid(middle + aboutMiddle.length());
     EXPECT_TRUE(address.StartsWith("https://") && address.Contains("example.org")) << address.utf8_string();
     EXPECT_EQ(address.Find('\n'), wxNOT_FOUND);

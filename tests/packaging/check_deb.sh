@@ -53,7 +53,9 @@ if [ "$window" = 1 ]; then
   has usr/bin/tallyvox
   has usr/share/man/man1/tallyvox.1.gz
 fi
-grep -Ev '^usr/(bin/[^/]+|share/(applications/[^/]+\.desktop|metainfo/[^/]+\.metainfo\.xml|icons/hicolor/[^/]+/apps/[^/]+\.(png|svg)|man/man1/[^/]+\.1\.gz))$' \
+has usr/share/doc/tallyvox/copyright
+has usr/share/doc/tallyvox/changelog.gz
+grep -Ev '^usr/(bin/[^/]+|share/(applications/[^/]+\.desktop|metainfo/[^/]+\.metainfo\.xml|icons/hicolor/[^/]+/apps/[^/]+\.(png|svg)|man/man1/[^/]+\.1\.gz|doc/tallyvox/(copyright|changelog\.gz)))$' \
   "$work/files" | sed 's/^/unexpected file in the package: /' | grep . && fail "package holds files outside the expected places"
 
 root=$work/root
@@ -87,6 +89,16 @@ done
 for page in "$root"/usr/share/man/man1/*.gz; do
   gzip -t "$page" || fail "$page is not a valid gzip file"
 done
+
+# The changelog's newest entry is this release.
+newest=$(gzip -dc "$root/usr/share/doc/tallyvox/changelog.gz" | head -n1)
+[[ $newest == "tallyvox ($version) "* ]] || fail "changelog.gz begins with '$newest', the project is $version"
+
+# Debian's own checks of a binary package: any error or warning fails.
+# Overrides, each with its reason, would live in
+# usr/share/lintian/overrides/tallyvox.
+echo "== lintian"
+lintian --fail-on error,warning --no-tag-display-limit --info "$deb" || fail "lintian reports errors or warnings"
 
 if [ "$window" = 1 ]; then
   desktops=("$root"/usr/share/applications/*.desktop)

@@ -30,9 +30,17 @@ for metainfo in "${metainfos[@]}"; do
   appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli rejects $metainfo"
   newest=$(grep -o '<release [^>]*version="[^"]*"' "$metainfo" | head -n1 | sed 's/.*version="//; s/"$//')
   [ "$newest" = "$version" ] || fail "newest release in $metainfo is '$newest', the project is $version"
+  license=$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' "$metainfo")
+  [ "$license" = MIT ] || fail "project_license in $metainfo is '$license', LICENSE is MIT"
   launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
   [ -f "$src/$launchable" ] || fail "launchable '$launchable' is not the desktop entry"
 done
+
+# The licence and the changelog of the project, beside the packaging files.
+project=$src/..
+[ "$(head -n1 "$project/LICENSE")" = "MIT License" ] || fail "LICENSE is not the MIT License"
+release=$(sed -n 's/^## \([^ ]*\) .*/\1/p' "$project/CHANGELOG.md" | head -n1)
+[ "$release" = "$version" ] || fail "newest release in CHANGELOG.md is '$release', the project is $version"
 
 # groff warnings (bad macros, escapes or tables) fail the page, as lintian does.
 for page in "${pages[@]}"; do
