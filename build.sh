@@ -85,7 +85,8 @@ case "${1:-}" in
       echo "Use the command-line tool instead, for example:"
       echo "  $BUILD/cli/tallyvox-cli '(((3<<2)*0x3F+0b101)%5)<2'"
       echo "  $BUILD/cli/tallyvox-cli -t u8 '200+100'"
-      echo "Or start the window on a virtual display: xvfb-run -a $BUILD/window/tallyvox"
+      echo "Or open the window on a virtual display (xvfb-run is in the package xvfb):"
+      echo "  xvfb-run -a ./build.sh run"
       exit 1
     fi
     exec "$BUILD/window/tallyvox"

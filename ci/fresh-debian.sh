@@ -140,10 +140,18 @@ in_root() { # shell command, run in the clone
     /usr/sbin/chroot "$root" /bin/bash -c "cd /root/tallyvox && $1"
 }
 # A phase's command, in the background so that an interruption is handled at
-# once; its output goes to the log and to the file LOG.
+# once. Its output goes to the file LOG as it is, and to standard output with
+# the minutes and seconds since the phase began in front of every line.
 phase_in_root() { # LOG shell-command
-  in_root "$2" </dev/null > >(tee "$1") 2>&1 &
+  { in_root "$2" </dev/null 2>&1; echo $? >"$1.status"; } | tee "$1" | stamp_lines &
   wait $!
+  return "$(cat "$1.status")"
+}
+stamp_lines() {
+  local start=$SECONDS line
+  while IFS= read -r line; do
+    printf '[%02d:%02d] %s\n' $(((SECONDS - start) / 60)) $(((SECONDS - start) % 60)) "$line"
+  done
 }
 
 echo "ci: testing $(git -C "$checkout" log -1 --format='%h %s') from $checkout"
@@ -165,7 +173,11 @@ if [ -n "$cache" ]; then
     --customize-hook="'$here/copy-debs.sh' \"\$1/var/cache/apt/archives\" '$cache'"
   )
 fi
-mmdebstrap --variant=minbase "${cache_hooks[@]}" bookworm "$root" \
+# dpkg in the root does not fsync each file it unpacks (force-unsafe-io, which
+# mmdebstrap keeps in /etc/dpkg/dpkg.cfg.d/99mmdebstrap): that only matters
+# if the machine crashes mid-install, and the root is thrown away after the
+# run, while on this machine it halves the time of every install.
+mmdebstrap --variant=minbase --dpkgopt=force-unsafe-io "${cache_hooks[@]}" bookworm "$root" \
   "deb $mirror bookworm main" \
   "deb $mirror bookworm-updates main" \
   "deb $security bookworm-security main" </dev/null &

@@ -98,7 +98,7 @@ newest=$(gzip -dc "$root/usr/share/doc/tallyvox/changelog.gz" | head -n1)
 # Overrides, each with its reason, would live in
 # usr/share/lintian/overrides/tallyvox.
 echo "== lintian"
-lintian --fail-on error,warning --no-tag-display-limit --info "$deb" || fail "lintian reports errors or warnings"
+lintian --fail-on error,warning --tag-display-limit 0 --info "$deb" || fail "lintian reports errors or warnings"
 
 if [ "$window" = 1 ]; then
   desktops=("$root"/usr/share/applications/*.desktop)
