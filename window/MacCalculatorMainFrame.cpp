@@ -1,5 +1,6 @@
 #include "MacCalculatorMainFrame.h"
 
+#include "Accessibility.h"
 #include "Evaluation.h"
 #include "TypeLists.h"
 
@@ -63,6 +64,9 @@ MacCalculatorMainFrame::MacCalculatorMainFrame(wxWindow* parent, int id, wxStrin
     SetMenuBar(m_menuBar);
 
     BuildControls();
+    accessibility::DescribeControls({m_equationText,
+                                     {m_hexResult, m_intResult, m_floatResult, m_uintResult, m_binaryResult},
+                                     m_typeLabel, m_widthChoice, m_kindChoice});
     FixHeightToLayout();
     // The toolkit measures some controls with their final font only once they
     // are realized, so the height is fitted again when the window is shown.

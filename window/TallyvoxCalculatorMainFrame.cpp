@@ -1,5 +1,6 @@
 #include "TallyvoxCalculatorMainFrame.h"
 
+#include "Accessibility.h"
 #include "Evaluation.h"
 #include "TypeLists.h"
 
@@ -202,6 +203,47 @@ void TallyvoxCalculatorMainFrame::ConnectCopyCommands()
     Bind(wxEVT_LEFT_DCLICK, &TallyvoxCalculatorMainFrame::OnResultDoubleClick, this);
     // Context menu events travel up from the fields to the frame.
     Bind(wxEVT_CONTEXT_MENU, &TallyvoxCalculatorMainFrame::OnResultContextMenu, this);
+    AddEditMenu();
+}
+
+void TallyvoxCalculatorMainFrame::AddEditMenu()
+{
+    m_editMenu = new wxMenu;
+    const wxStaticText* fields[] = {m_hexResult, m_intResult, m_floatResult, m_uintResult, m_binaryResult};
+    for (int n = 0; n < 5; ++n) {
+        const wxString view = accessibility::ResultViewName(fields[n]->GetId());
+        m_editMenu->Append(ID_COPY_HEX + n, wxString::Format(_("Copy &%s\tCtrl+%d"), view, n + 1),
+                           wxString::Format(_("Copy the %s result"), view));
+    }
+    m_menuBar->Insert(0, m_editMenu, _("&Edit"));
+    Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnCopyCommand, this, ID_COPY_HEX, ID_COPY_BINARY);
+    Bind(wxEVT_MENU_OPEN, &TallyvoxCalculatorMainFrame::OnEditMenuOpen, this);
+    Bind(wxEVT_MENU_CLOSE, &TallyvoxCalculatorMainFrame::OnEditMenuClose, this);
+}
+
+void TallyvoxCalculatorMainFrame::OnCopyCommand(wxCommandEvent& event)
+{
+    const wxStaticText* fields[] = {m_hexResult, m_intResult, m_floatResult, m_uintResult, m_binaryResult};
+    CopyResult(fields[event.GetId() - ID_COPY_HEX]);
+}
+
+void TallyvoxCalculatorMainFrame::OnEditMenuOpen(wxMenuEvent& event)
+{
+    event.Skip();
+    if (event.GetMenu() != m_editMenu)
+        return;
+    const wxStaticText* fields[] = {m_hexResult, m_intResult, m_floatResult, m_uintResult, m_binaryResult};
+    for (int n = 0; n < 5; ++n)
+        m_editMenu->Enable(ID_COPY_HEX + n, HasResult(fields[n]));
+}
+
+void TallyvoxCalculatorMainFrame::OnEditMenuClose(wxMenuEvent& event)
+{
+    event.Skip();
+    if (event.GetMenu() != m_editMenu)
+        return;
+    for (int id = ID_COPY_HEX; id <= ID_COPY_BINARY; ++id)
+        m_editMenu->Enable(id, true);
 }
 
 wxStaticText* TallyvoxCalculatorMainFrame::ResultFieldAt(const wxPoint& screenPosition) const

@@ -18,6 +18,16 @@ public:
     // the Help and About texts can be observed without blocking.
     using MessageBoxFunction = std::function<void(const wxString& message, const wxString& caption, long style)>;
 
+    // The Edit menu's items that copy a result field, in the order the fields
+    // are read: Hex, Int, Float, uInt, Binary (accelerators Ctrl+1 to Ctrl+5).
+    enum CopyCommandId {
+        ID_COPY_HEX = wxID_HIGHEST + 1,
+        ID_COPY_INT,
+        ID_COPY_FLOAT,
+        ID_COPY_UINT,
+        ID_COPY_BINARY,
+    };
+
     TallyvoxCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size, int style);
     ~TallyvoxCalculatorMainFrame() override;
 
@@ -54,11 +64,19 @@ private:
     wxStaticText* ResultFieldAt(const wxPoint& screenPosition) const;
     void OnResultContextMenu(wxContextMenuEvent& event);
     void OnResultDoubleClick(wxMouseEvent& event);
+    // The keyboard way: the Edit menu. Its items show whether their field has
+    // a result while the menu is open, and are enabled while it is closed so
+    // that their accelerators always reach OnCopyCommand.
+    void AddEditMenu();
+    void OnCopyCommand(wxCommandEvent& event);
+    void OnEditMenuOpen(wxMenuEvent& event);
+    void OnEditMenuClose(wxMenuEvent& event);
     // Puts the field's text on the clipboard as it shows; false when the
     // field shows no result (its caption, or nothing).
     bool CopyResult(const wxStaticText* field) const;
     bool HasResult(const wxStaticText* field) const;
 
+    wxMenu* m_editMenu = nullptr;
     tallyvox::EquationSolver m_solver;
     // False while the fields show their captions (at start-up and after Clear).
     bool m_showingResults = false;

@@ -1,0 +1,81 @@
+#include "Accessibility.h"
+
+#include "MacCalculatorMainFrame.h"
+
+#include <wx/choice.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#ifndef __WXGTK__
+#error "The calculator window's accessible names are set through GTK's ATK objects"
+#endif
+
+#include <gtk/gtk.h>
+
+namespace accessibility {
+
+namespace {
+
+// The accessibility object that GTK keeps for the control's widget and hands
+// to the AT-SPI bridge.
+AtkObject* AccessibleOf(wxWindow* control)
+{
+    GtkWidget* widget = control->GetHandle();
+    return widget != nullptr ? gtk_widget_get_accessible(widget) : nullptr;
+}
+
+// An explicitly set name takes precedence over the one the widget derives:
+// a label's own text, or a combo box's current item.
+void SetName(wxWindow* control, const wxString& name)
+{
+    if (AtkObject* accessible = AccessibleOf(control))
+        atk_object_set_name(accessible, name.utf8_str());
+}
+
+// Both directions, as a screen reader looks for either. Adding a relation
+// that is already there changes nothing.
+void RelateLabel(wxWindow* label, wxWindow* control)
+{
+    AtkObject* labelAccessible = AccessibleOf(label);
+    AtkObject* controlAccessible = AccessibleOf(control);
+    if (labelAccessible == nullptr || controlAccessible == nullptr)
+        return;
+    atk_object_add_relationship(controlAccessible, ATK_RELATION_LABELLED_BY, labelAccessible);
+    atk_object_add_relationship(labelAccessible, ATK_RELATION_LABEL_FOR, controlAccessible);
+}
+
+} // namespace
+
+wxString ResultViewName(int fieldId)
+{
+    switch (fieldId) {
+    case MacCalculatorMainFrame::ID_HEX_RESULT:
+        return wxT("Hex");
+    case MacCalculatorMainFrame::ID_INT_RESULT:
+        return wxT("Int");
+    case MacCalculatorMainFrame::ID_FLOAT_RESULT:
+        return wxT("Float");
+    case MacCalculatorMainFrame::ID_UINT_RESULT:
+        return wxT("Unsigned int");
+    case MacCalculatorMainFrame::ID_BINARY_RESULT:
+        return wxT("Binary");
+    default:
+        return wxString();
+    }
+}
+
+void DescribeControls(const CalculatorControls& controls)
+{
+    SetName(controls.equation, wxT("Equation"));
+    for (wxStaticText* field : controls.resultFields)
+        SetName(field, ResultViewName(field->GetId()));
+    SetName(controls.widthList, wxT("Primitive type width"));
+    SetName(controls.kindList, wxT("Primitive type kind"));
+    // The toolkit relates the label to the first list only (as its mnemonic
+    // widget); a label with an explicit label-for relation no longer adds
+    // that one by itself, so both lists are related here.
+    RelateLabel(controls.typeLabel, controls.widthList);
+    RelateLabel(controls.typeLabel, controls.kindList);
+}
+
+} // namespace accessibility
