@@ -27,7 +27,7 @@ run_packages=(
   libboost-program-options-dev         # tallyvox-cli: options
   nlohmann-json3-dev                   # tallyvox-cli: --json
   libwxgtk3.2-dev                      # the window: wxWidgets 3.2 on GTK 3
-  libgtk-3-dev                         # the window sets properties of its GTK labels
+  libgtk-3-dev                         # the window: properties and accessible names of GTK widgets
 )
 # What `./build.sh test` needs on top of that.
 packages=(
@@ -48,6 +48,8 @@ packages=(
   lintian                              # packaging test: lintian on the .deb
   valgrind                             # tests/soak/leak_check.sh, bench/callgrind_counts.sh
   python3                              # bench/check_budgets.py
+  dbus-daemon at-spi2-core            # a11y test: session bus, accessibility bus and registry
+  python3-gi gir1.2-atspi-2.0          # a11y test: the AT-SPI client in Python
 )
 
 install_deps() { # package...

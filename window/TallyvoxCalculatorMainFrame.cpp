@@ -37,7 +37,9 @@ wxString HelpText()
          << wxT(">>\t<<\t+\t-\t*\t/\t%\n")
          << wxT("And the following prefix operators:\n-\t+\t++\t--\t!\t~\n")
          << wxT("(You can even use Parenthesis!)\n\n")
-         << wxT("For example, you can enter this:\n(((3<<2)*0x3F+0b101)%5)<2\n");
+         << wxT("For example, you can enter this:\n(((3<<2)*0x3F+0b101)%5)<2\n")
+         << wxT("\nWithout a mouse: Tab moves between the equation, the two type lists and Clear; ")
+         << wxT("Space opens a list. Ctrl+1 to Ctrl+5 (Edit menu) copy the Hex, Int, Float, uInt or Binary result.\n");
     return text;
 }
 

@@ -8,8 +8,10 @@ result fields, and that every control is reached and used with the keyboard.
 Keys and clicks go through the X server (XTest, with xdotool); everything is
 read back through AT-SPI only.
 
-Needs an X display, a D-Bus session bus and xdotool:
-    xvfb-run -a dbus-run-session -- /usr/bin/python3 AccessibilityTest.py path/to/tallyvox
+Needs an X display that does not reset when its last client leaves (the
+accessibility bus leaves its address on it, and a client that connects during
+a reset is turned away), a D-Bus session bus and xdotool:
+    xvfb-run -a -s "-noreset" dbus-run-session -- /usr/bin/python3 AccessibilityTest.py path/to/tallyvox
 The accessibility bus and its registry are started on demand by the session
 bus (package at-spi2-core).
 """
@@ -155,13 +157,6 @@ class EventLog:
 
 class CalculatorWindow(unittest.TestCase):
     """Each test starts its own calculator window."""
-
-    @classmethod
-    def setUpClass(cls):
-        # The first client of a display that has only just started may be
-        # turned away; the program is started once the display answers.
-        if not wait_until(lambda: subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0, START_TIMEOUT):
-            raise AssertionError(f"the X display {os.environ.get('DISPLAY')} does not answer")
 
     def setUp(self):
         self.last_focus = None

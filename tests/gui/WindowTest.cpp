@@ -184,8 +184,22 @@ TEST_F(CalculatorWindow, StartsWithSelectedZeroCaptionsAndFirstListItems)
 
     const wxMenuBar* menuBar = frame->GetMenuBar();
     ASSERT_NE(menuBar, nullptr);
-    ASSERT_EQ(menuBar->GetMenuCount(), 1u);
-    EXPECT_EQ(menuBar->GetMenuLabel(0), "&Help");
+    ASSERT_EQ(menuBar->GetMenuCount(), 2u);
+    EXPECT_EQ(menuBar->GetMenuLabel(0), "&Edit");
+    EXPECT_EQ(menuBar->GetMenuLabel(1), "&Help");
+    // The Edit menu copies the fields in the order they are read.
+    const char* const copyItems[] = {"Copy &Hex", "Copy &Int", "Copy &Float", "Copy &Unsigned int", "Copy &Binary"};
+    const wxMenuItemList& editItems = menuBar->GetMenu(0)->GetMenuItems();
+    ASSERT_EQ(editItems.size(), 5u);
+    int n = 0;
+    for (const wxMenuItem* item : editItems) {
+        EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), copyItems[n]);
+        const std::unique_ptr<wxAcceleratorEntry> copyAccelerator(item->GetAccel());
+        ASSERT_NE(copyAccelerator, nullptr) << copyItems[n];
+        EXPECT_EQ(copyAccelerator->GetFlags(), wxACCEL_CTRL);
+        EXPECT_EQ(copyAccelerator->GetKeyCode(), '1' + n);
+        ++n;
+    }
     const wxMenuItem* about = menuBar->FindItem(wxID_ABOUT);
     const wxMenuItem* help = menuBar->FindItem(wxID_HELP_CONTENTS);
     ASSERT_NE(about, nullptr);
@@ -482,7 +496,10 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
                               ">>\t<<\t+\t-\t*\t/\t%\n"
                               "And the following prefix operators:\n-\t+\t++\t--\t!\t~\n"
                               "(You can even use Parenthesis!)\n\n"
-                              "For example, you can enter this:\n(((3<<2)*0x3F+0b101)%5)<2\n";
+                              "For example, you can enter this:\n(((3<<2)*0x3F+0b101)%5)<2\n"
+                              "\nWithout a mouse: Tab moves between the equation, the two type lists and Clear; "
+                              "Space opens a list. Ctrl+1 to Ctrl+5 (Edit menu) copy the Hex, Int, Float, uInt or "
+                              "Binary result.\n";
     const wxString aboutStart = "Tallyvox v1.2 ";
     const wxString aboutMiddle = "\n\nThanks for trying Tallyvox, if you like this program\n"
                                  "please consider donating to the project at\n\n";
@@ -969,3 +986,59 @@ TEST_F(WholeTexts, RemainderTooLongForTheSmallestSizeShowsItsBeginningAndAnEllip
 }
 
 } // namespace
+
+TEST_F(CalculatorWindow, EditMenuAcceleratorsCopyEachResult)
+{
+    // Nothing to copy while the fields show their captions.
+    PutOnClipboard("before");
+    driver->PressInEquation('2', wxMOD_CONTROL);
+    EXPECT_EQ(ClipboardText(), "before");
+    EXPECT_EQ(driver->EquationText(), "0");
+
+    driver->Choose(driver->Kind(), "uInt");
+    driver->Choose(driver->Width(), "8-bit");
+    driver->Retype("200+100");
+    ASSERT_EQ(driver->Results(), (ResultFields{"0x2c", "44", "44.000000", "+44", "0b00101100"}));
+    for (int n = 0; n < 5; ++n) {
+        PutOnClipboard("before");
+        driver->PressInEquation('1' + n, wxMOD_CONTROL);
+        EXPECT_EQ(ClipboardText(), wxDynamicCast(driver->Control(Frame::ID_HEX_RESULT + n), wxControl)->GetLabelText())
+            << "Ctrl+" << n + 1;
+    }
+    EXPECT_EQ(driver->EquationText(), "200+100");
+}
+
+TEST_F(CalculatorWindow, EditMenuShowsWhichFieldsHaveAResult)
+{
+    using Main = TallyvoxCalculatorMainFrame;
+    wxMenu* edit = frame->GetMenuBar()->GetMenu(0);
+    // Opens the Edit menu with its mnemonic and reads which items are enabled
+    // while it is open; Escape closes it.
+    const auto enabledWhileOpen = [&] {
+        std::vector<bool> enabled;
+        wxTimer readMenu;
+        readMenu.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (int id = Main::ID_COPY_HEX; id <= Main::ID_COPY_BINARY; ++id)
+                enabled.push_back(edit->IsEnabled(id));
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+        readMenu.StartOnce(500);
+        driver->PressInEquation('e', wxMOD_ALT);
+        WaitUntil([&] { return !enabled.empty(); }, 5000);
+        Settle(300);
+        return enabled;
+    };
+
+    driver->Retype("1+"); // an error: only Int and Binary show a text
+    EXPECT_EQ(enabledWhileOpen(), (std::vector<bool>{false, true, false, false, true}));
+    driver->Click(driver->Control(Frame::ID_CLEAR_BUTTON));
+    WaitUntil([&] { return driver->Results() == captions; });
+    EXPECT_EQ(enabledWhileOpen(), (std::vector<bool>(5, false)));
+
+    // Closed, the menu lets every accelerator through: a result that appears
+    // after the menu was last open is copied.
+    driver->Type("6*7");
+    PutOnClipboard("before");
+    driver->PressInEquation('3', wxMOD_CONTROL);
+    EXPECT_EQ(ClipboardText(), "42.000000");
+}
