@@ -48,7 +48,7 @@ packages=(
   lintian                              # packaging test: lintian on the .deb
   valgrind                             # tests/soak/leak_check.sh, bench/callgrind_counts.sh
   python3                              # bench/check_budgets.py
-  dbus-daemon at-spi2-core            # a11y test: session bus, accessibility bus and registry
+  dbus-daemon at-spi2-core             # a11y test: session bus, accessibility bus and registry
   python3-gi gir1.2-atspi-2.0          # a11y test: the AT-SPI client in Python
 )
 
