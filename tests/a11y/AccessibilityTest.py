@@ -106,8 +106,9 @@ def walk(accessible):
 
 
 def text_of(accessible):
-    text = accessible.get_text_iface()
-    return text.get_text(0, -1) if text is not None else None
+    if "Text" not in accessible.get_interfaces():
+        return None
+    return Atspi.Text.get_text(accessible, 0, -1)
 
 
 def has_state(accessible, state):
@@ -129,7 +130,7 @@ def describe(accessible):
 
 
 class EventLog:
-    """Collects the AT-SPI events of one kind that the program sends."""
+    """Collects the AT-SPI events of the given types: (type, role, name, data, source)."""
 
     def __init__(self, *event_types):
         self.events = []
@@ -192,19 +193,15 @@ class CalculatorWindow(unittest.TestCase):
                     return frame
         return None
 
-    def controls(self):
-        return list(walk(self.frame))
+    def matching(self, role_name, name, under=None):
+        return [a for a in walk(under or self.frame) if a.get_role_name() == role_name and a.get_name() == name]
 
-    def find(self, role_name, name, under=None):
-        found = [
-            a for a in walk(under or self.frame) if a.get_role_name() == role_name and a.get_name() == name
-        ]
+    def find(self, role_name, name):
+        found = self.matching(role_name, name)
         return found[0] if len(found) == 1 else None
 
     def find_one(self, role_name, name, under=None):
-        found = [
-            a for a in walk(under or self.frame) if a.get_role_name() == role_name and a.get_name() == name
-        ]
+        found = self.matching(role_name, name, under)
         self.assertEqual(len(found), 1, f"{role_name} {name!r}: {len(found)} found")
         return found[0]
 
@@ -215,8 +212,10 @@ class CalculatorWindow(unittest.TestCase):
         return {name: text_of(field) for name, field in self.fields().items()}
 
     def selected_item(self, list_name):
-        selection = self.find_one("combo box", list_name).get_selection_iface()
-        item = selection.get_selected_child(0) if selection is not None else None
+        combo = self.find_one("combo box", list_name)
+        if "Selection" not in combo.get_interfaces():
+            return None
+        item = Atspi.Selection.get_selected_child(combo, 0)
         return item.get_name() if item is not None else None
 
     def focused(self):
@@ -286,7 +285,7 @@ class CalculatorWindow(unittest.TestCase):
         self.find_one("menu item", "Help me Tallyvox!")
 
         # Nothing that takes the focus, and no result field, is left unnamed.
-        for accessible in self.controls():
+        for accessible in walk(self.frame):
             if has_state(accessible, Atspi.StateType.FOCUSABLE) or accessible.get_role() == Atspi.Role.LABEL:
                 self.assertTrue(accessible.get_name(), f"unnamed {describe(accessible)}: {text_of(accessible)!r}")
 
