@@ -50,6 +50,7 @@ packages=(
   python3                              # bench/check_budgets.py
   dbus-daemon at-spi2-core             # a11y test: session bus, accessibility bus and registry
   python3-gi gir1.2-atspi-2.0          # a11y test: the AT-SPI client in Python
+  locales                              # locale test: localedef compiles de_DE.UTF-8
 )
 
 install_deps() { # package...

@@ -30,21 +30,10 @@ Printer::Printer(PrimitiveType type, bool json, Output& output, bool caret)
 
 bool Printer::Evaluate(const std::string& equation, std::size_t length)
 {
+    // The engine refuses such a line too, but only the caller knows the whole
+    // length of a line of which it kept the beginning.
     if (length > maxEquationLength) {
-        if (m_json) {
-            JsonStart(equation);
-            m_text += "false, \"error\": \"too long\", \"length\": ";
-            char digits[24];
-            m_text.append(digits, std::to_chars(digits, digits + sizeof digits, length).ptr);
-            m_text += "}\n";
-        } else {
-            m_message = "Equation too long: ";
-            m_message += std::to_string(length);
-            m_message += " characters, at most ";
-            m_message += std::to_string(maxEquationLength);
-            m_message += " are accepted\n";
-            m_output.Error(m_message);
-        }
+        PrintTooLong(equation, length);
         return false;
     }
 
@@ -54,6 +43,21 @@ bool Printer::Evaluate(const std::string& equation, std::size_t length)
     else
         PrintPlain(equation, result);
     return result.status == SolveStatus::Success;
+}
+
+void Printer::PrintTooLong(const std::string& equation, std::size_t length)
+{
+    if (m_json) {
+        JsonStart(equation);
+        m_text += "false, \"error\": \"too long\", \"length\": ";
+        char digits[24];
+        m_text.append(digits, std::to_chars(digits, digits + sizeof digits, length).ptr);
+        m_text += "}\n";
+    } else {
+        m_message = texts::EquationTooLong(length);
+        m_message += '\n';
+        m_output.Error(m_message);
+    }
 }
 
 // {"expression": E, "type": T, "ok":
@@ -66,6 +70,10 @@ void Printer::JsonStart(const std::string& equation)
 
 void Printer::PrintJson(const std::string& equation, const Evaluation& result)
 {
+    if (result.status == SolveStatus::TooLong) {
+        PrintTooLong(equation, equation.size());
+        return;
+    }
     JsonStart(equation);
     switch (result.status) {
     case SolveStatus::Success:
@@ -86,6 +94,8 @@ void Printer::PrintJson(const std::string& equation, const Evaluation& result)
         break;
     case SolveStatus::DivisionByZero:
         m_text += "false, \"error\": \"division by zero\"";
+        break;
+    case SolveStatus::TooLong: // printed above
         break;
     }
     m_text += "}\n";
@@ -126,6 +136,9 @@ void Printer::PrintPlain(const std::string& equation, const Evaluation& result)
         m_message = texts::divisionByZero;
         m_message += '\n';
         m_output.Error(m_message);
+        break;
+    case SolveStatus::TooLong:
+        PrintTooLong(equation, equation.size());
         break;
     }
 }

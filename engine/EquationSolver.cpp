@@ -87,6 +87,11 @@ std::string EquationSolver::SolveWith(GrammarT const& grammar, std::string const
     // As parse(text, parser, space_p): the range ends at the first NUL character.
     char const* first = equation.c_str();
     char const* const last = first + std::char_traits<char>::length(first);
+    if (static_cast<std::size_t>(last - first) > maxEquationLength) {
+        m_parseInfo = parse_info<char const*>(first, false, false, 0);
+        m_lastStatus = SolveStatus::TooLong;
+        return std::string(first, last);
+    }
     BlankSkippingScanner scan(first, last);
     const match<nil_t> hit = (grammar[phoenix::var(local) = phoenix::arg1] >> !end_p).parse(scan);
     m_parseInfo = parse_info<char const*>(first, hit, hit && first == last, hit.length());

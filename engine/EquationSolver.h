@@ -8,15 +8,22 @@
 
 #include <boost/spirit/include/classic_core.hpp>
 
+#include <cstddef>
 #include <string>
 
 namespace tallyvox {
+
+// The longest equation the calculator accepts, in characters (bytes). Each
+// nesting level of a line takes stack space in the parse, so Solve refuses
+// longer lines instead of parsing them.
+constexpr std::size_t maxEquationLength = 500;
 
 // How the last call of Solve ended.
 enum class SolveStatus {
     Success,        // the whole line parsed; the result was written
     SyntaxError,    // the line did not parse; the remainder says where it stopped (it may be empty)
     DivisionByZero, // the line parsed, but an integer division or remainder by zero was computed
+    TooLong,        // the line is longer than maxEquationLength and was not parsed
 };
 
 class EquationSolver {
@@ -31,6 +38,8 @@ public:
     // string. Otherwise `result` is left untouched and the return value is the
     // rest of the line from where parsing stopped, which is empty when parsing
     // stopped at the very end of the line; LastStatus() tells the cases apart.
+    // A line longer than maxEquationLength is not parsed at all: the return
+    // value is the whole line and LastStatus() is TooLong.
     std::string Solve(std::string equation, float& result);
     std::string Solve(std::string equation, int& result);
     std::string Solve(std::string equation, short& result);

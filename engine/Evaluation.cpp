@@ -57,6 +57,12 @@ boost::format& FloatFormat()
 
 } // namespace
 
+std::string texts::EquationTooLong(std::size_t length)
+{
+    return "Equation too long: " + std::to_string(length) + " characters, at most "
+        + std::to_string(maxEquationLength) + " are accepted";
+}
+
 template <typename E, typename I, typename S>
 Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
 {
@@ -73,6 +79,10 @@ Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
         return evaluation;
     case SolveStatus::DivisionByZero:
         out.intText = texts::divisionByZero;
+        return evaluation;
+    case SolveStatus::TooLong:
+        out.intText = texts::EquationTooLong(evaluation.remainder.size());
+        evaluation.remainder.clear();
         return evaluation;
     case SolveStatus::Success:
         break;

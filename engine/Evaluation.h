@@ -36,9 +36,6 @@ constexpr PrimitiveType defaultPrimitiveType = PrimitiveType::Int32;
 std::string_view PrimitiveTypeName(PrimitiveType type);
 std::optional<PrimitiveType> PrimitiveTypeFromName(std::string_view name);
 
-// The longest equation the calculator accepts, in characters.
-constexpr std::size_t maxEquationLength = 500;
-
 // Texts that the window shows in the five result fields.
 namespace texts {
 inline constexpr const char* hexCaption = "Hex";
@@ -48,6 +45,8 @@ inline constexpr const char* uintCaption = "(positive) uInt";
 inline constexpr const char* binaryCaption = "Binary";
 inline constexpr const char* equationError = "Equation Error at:";
 inline constexpr const char* divisionByZero = "Division by zero";
+// The refusal of a line of `length` characters, longer than maxEquationLength.
+std::string EquationTooLong(std::size_t length);
 } // namespace texts
 
 struct ResultTexts {
@@ -63,7 +62,8 @@ struct Evaluation {
     std::string remainder; // where parsing stopped, for a syntax error
     // On success the five views of the value. On a syntax error the Int text
     // is "Equation Error at:" and the Binary text the remainder; on division
-    // by zero the Int text is "Division by zero". The other texts are empty.
+    // by zero the Int text is "Division by zero", and for a line that is too
+    // long the refusal texts::EquationTooLong. The other texts are empty.
     ResultTexts texts;
 };
 

@@ -6,6 +6,7 @@
 
 #include "Actions.h"
 #include "Arithmetic.h"
+#include "RealLiteral.h"
 
 #include <boost/spirit/include/classic_core.hpp>
 #include <boost/spirit/include/classic_closure.hpp>
@@ -98,7 +99,7 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
                 | (str_p("--") >> primary[unary.val = decrement(arg1)])
                 | (ch_p('!') >> primary[unary.val = logicalNot(arg1)]);
 
-            primary = ureal_p[primary.val = toFloat(arg1)]
+            primary = realLiteral_p[primary.val = toFloat(arg1)]
                 | (ch_p('(') >> logicalOr[primary.val = arg1] >> ch_p(')'));
         }
 

@@ -47,6 +47,8 @@ const char* StatusName(SolveStatus status)
         return "syntax error";
     case SolveStatus::DivisionByZero:
         return "division by zero";
+    case SolveStatus::TooLong:
+        return "too long";
     }
     return "?";
 }
@@ -285,6 +287,61 @@ void CheckFailure(const std::string& line, const std::string& equation, const Ty
     }
 }
 
+// Whether `text` is one whole real-number literal: digits with an optional
+// "." and fraction digits, or "." and digits; then optionally "e" or "E", an
+// optional sign and digits.
+bool IsRealLiteral(const std::string& text)
+{
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    const std::size_t integerDigits = digits();
+    std::size_t fractionDigits = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        fractionDigits = digits();
+    }
+    if (integerDigits == 0 && fractionDigits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+// A literal made of the input's digits, points, exponent marks and signs
+// has the value that C gives its text as a double literal, converted to
+// float: the nearest double, then the nearest float (strtof, rounding once,
+// would differ near float midpoints).
+void CheckLiteral(const std::string& input, EquationSolver& solver)
+{
+    std::string text;
+    for (char c : input)
+        if ((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')
+            text += c;
+    if (!IsRealLiteral(text))
+        return;
+    const double reference = std::strtod(text.c_str(), nullptr);
+    float single = 0.0f;
+    solver.Solve(text, single);
+    const float expected = static_cast<float>(reference);
+    if (solver.LastStatus() != SolveStatus::Success || std::memcmp(&single, &expected, sizeof single) != 0) {
+        std::fprintf(stderr, "\nProperty violated: a literal's value is its nearest double rounded to float\n  literal ");
+        PrintEscaped(text);
+        std::fprintf(stderr, "\n  status %s, value %a, expected %a\n", StatusName(solver.LastStatus()),
+            static_cast<double>(single), static_cast<double>(expected));
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -299,6 +356,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string line(reinterpret_cast<const char*>(data), size);
     const std::string equation = line.substr(0, line.find('\0'));
+
+    CheckLiteral(line, solver);
 
     bool haveIntegerParse = false;
     Evaluation integerParse;

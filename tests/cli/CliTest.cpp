@@ -103,6 +103,50 @@ TEST(CliPlain, EachTypeOptionSelectsItsType)
     EXPECT_NE(RunCli({"-t", "f32", "2.5"}).out.find("Binary: *Bitwise* binary: 0b01000000001000000000000000000000\n"), std::string::npos);
 }
 
+// Every type name gives its own five texts of -1 and its own outcome of a
+// float line, so a table that swapped two names would show here.
+TEST(CliJson, EachTypeNameGivesItsOwnTexts)
+{
+    const std::string ones32(32, '1');
+    const struct {
+        const char* type;
+        const char* hex;
+        const char* intText;
+        const char* floatText;
+        const char* uintText;
+        std::string binary;
+        const char* floatLine; // the JSON fields after "ok" for the line "-2.5"
+    } cases[] = {
+        {"i32", "0xffffffff", "-1", "-1.000000", "+4294967295", "0b" + ones32,
+            R"("ok": false, "error": "syntax", "remainder": ".5")"},
+        {"i16", "0xffff", "-1", "-1.000000", "+65535", "0b" + std::string(16, '1'),
+            R"("ok": false, "error": "syntax", "remainder": ".5")"},
+        {"i8", "0xff", "-1", "-1.000000", "+255", "0b11111111",
+            R"("ok": false, "error": "syntax", "remainder": ".5")"},
+        {"u32", "0xffffffff", "-1", "4294967296.000000", "+4294967295", "0b" + ones32,
+            R"("ok": false, "error": "syntax", "remainder": ".5")"},
+        {"u16", "0xffff", "-1", "65535.000000", "+65535", "0b" + std::string(16, '1'),
+            R"("ok": false, "error": "syntax", "remainder": ".5")"},
+        {"u8", "0xff", "-1", "255.000000", "+255", "0b11111111",
+            R"("ok": false, "error": "syntax", "remainder": ".5")"},
+        {"f32", "0xffffffff", "-1", "-1.000000", "+4294967295",
+            "*Bitwise* binary: 0b10111111100000000000000000000000",
+            R"("ok": true, "hex": "0xfffffffe", "int": "-2", "float": "-2.500000", "uint": "+4294967294", )"
+            R"("binary": "*Bitwise* binary: 0b11000000001000000000000000000000")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const CliRun run = RunCli({"--json", "-t", c.type}, "-1\n-2.5\n");
+        const auto lines = run.OutLines();
+        ASSERT_EQ(lines.size(), 2u) << run.out << run.err;
+        const std::string head = std::string(R"({"expression": "-1", "type": ")") + c.type + R"(", "ok": true, )";
+        EXPECT_EQ(lines[0],
+            head + R"("hex": ")" + c.hex + R"(", "int": ")" + c.intText + R"(", "float": ")" + c.floatText
+                + R"(", "uint": ")" + c.uintText + R"(", "binary": ")" + c.binary + R"("})");
+        EXPECT_EQ(lines[1], std::string(R"({"expression": "-2.5", "type": ")") + c.type + "\", " + c.floatLine + "}");
+    }
+}
+
 TEST(CliPlain, FloatNaNShowsItsBitPattern)
 {
     const CliRun run = RunCli({"-t", "f32", "0/0"});

@@ -232,8 +232,8 @@ INSTANTIATE_TEST_SUITE_P(Literals, WorstLines,
             {V(-1), V(-1), V(-1), V(4294967295), V(65535), V(255), RestAfter(hexZeros, 1)}},
         LineCase{"binary with leading zeros", binaryZeros,
             {V(-2147483648), V(0), V(0), V(2147483648), V(0), V(0), RestAfter(binaryZeros, 1)}},
-        // Beyond every integer range, and beyond the range of double that the real parser reads.
-        Same("decimal of 500 digits", manyDigits, Stop(manyDigits), Stop(manyDigits)),
+        // Beyond every integer range; as a real, beyond the float range.
+        Same("decimal of 500 digits", manyDigits, Stop(manyDigits), V(infinity)),
         Same("hexadecimal too large", hexTooLarge, RestAfter(hexTooLarge, 1), RestAfter(hexTooLarge, 1)),
         Same("real with a long fraction", longFraction, RestAfter(longFraction, 1), V(double(1.0f / 3.0f))),
         Same("real with leading zeros", Repeat("0", 497) + "2.5", Stop(".5"), V(2.5))));
@@ -246,6 +246,54 @@ INSTANTIATE_TEST_SUITE_P(NulCharacter, WorstLines,
         Same("NUL first", std::string("\0" "1", 2), Stop(""), Stop("")),
         Same("bracket after a NUL", std::string("~(\0" "1)", 5), Stop(""), Stop("~(")),
         Same("longest line with a NUL", Repeat("(", 249) + "1" + Repeat(")", 249) + std::string("\0", 1), V(1), V(1))));
+
+// A line longer than the limit is refused by Solve itself, in every type,
+// before any parsing: the result stays as it was, and the remainder is the
+// whole line. Parsed, 20,000 nested brackets would take far more stack than
+// a thread has, under AddressSanitizer even more so.
+template <typename T>
+void ExpectRefused(EquationSolver& solver, const std::string& line, const char* typeName)
+{
+    T result = T(7);
+    const std::string remainder = solver.Solve(line, result);
+    EXPECT_EQ(solver.LastStatus(), SolveStatus::TooLong) << typeName;
+    EXPECT_TRUE(remainder == line) << typeName;
+    EXPECT_TRUE(result == T(7)) << typeName;
+}
+
+void ExpectRefusedInEveryType(const std::string& line)
+{
+    EquationSolver solver;
+    ExpectRefused<int>(solver, line, "int");
+    ExpectRefused<short>(solver, line, "short");
+    ExpectRefused<char>(solver, line, "char");
+    ExpectRefused<unsigned int>(solver, line, "unsigned int");
+    ExpectRefused<unsigned short>(solver, line, "unsigned short");
+    ExpectRefused<unsigned char>(solver, line, "unsigned char");
+    ExpectRefused<float>(solver, line, "float");
+}
+
+TEST(LineLimit, SolveRefusesLongerLinesWithoutParsingThem)
+{
+    const std::string deep = Repeat("(", 20000) + "1" + Repeat(")", 20000);
+    ExpectRefusedInEveryType(deep);
+    ExpectRefusedInEveryType(Repeat("~(", 10000));
+    ExpectRefusedInEveryType("1+" + Repeat(" ", longest - 2) + "1");
+
+    // The limit counts the characters before the first NUL.
+    EquationSolver solver;
+    const Expected one[7] = {V(2), V(2), V(2), V(2), V(2), V(2), V(2)};
+    ExpectInEveryType(solver, "1+" + Repeat(" ", longest - 3) + "1", one);
+    ExpectInEveryType(solver, "1+1" + std::string(1, '\0') + Repeat(" ", 2 * longest), one);
+
+    // Both programs show the refusal with the line's length.
+    const Evaluation refused = EvaluateEquation(solver, PrimitiveType::Int8, deep);
+    EXPECT_EQ(refused.status, SolveStatus::TooLong);
+    EXPECT_EQ(refused.texts.intText, "Equation too long: 40001 characters, at most 500 are accepted");
+    EXPECT_EQ(refused.remainder + refused.texts.hex + refused.texts.floatText + refused.texts.uintText
+            + refused.texts.binary,
+        "");
+}
 
 // The value of a mathematical integer stored into T: its low bits, read as T.
 template <typename T>

@@ -1,0 +1,137 @@
+// Real-number literals: the double nearest to the literal's decimal text,
+// rounded to the nearest float (both to nearest, ties to even), for literals
+// of any length up to the line limit. Expected values come from outside the
+// engine: the table from exact rational arithmetic, the generated literals
+// from the C library's strtod followed by a conversion to float.
+#include "SolveHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace tallyvox::test {
+namespace {
+
+std::uint32_t BitPattern(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+struct LiteralCase {
+    std::string literal;
+    std::uint32_t bits; // float nearest to the double nearest to the text, by exact rational arithmetic
+};
+
+void PrintTo(const LiteralCase& c, std::ostream* os)
+{
+    *os << '"' << (c.literal.size() <= 60 ? c.literal : c.literal.substr(0, 40) + "...") << "\" ("
+        << c.literal.size() << " characters)";
+}
+
+class MidpointLiterals : public ::testing::TestWithParam<LiteralCase> {};
+
+TEST_P(MidpointLiterals, RoundToNearestDoubleThenToNearestFloat)
+{
+    EquationSolver solver;
+    const auto outcome = SolveIn<float>(solver, GetParam().literal);
+    ASSERT_EQ(outcome.status, SolveStatus::Success) << "remainder \"" << outcome.remainder.substr(0, 40) << '"';
+    EXPECT_EQ(BitPattern(*outcome.value), GetParam().bits) << std::hexfloat << *outcome.value;
+}
+
+std::string Repeat(char c, std::size_t count)
+{
+    return std::string(count, c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Literals, MidpointLiterals,
+    ::testing::Values(
+        // The midpoint between the largest float and 2^128 starts infinity, however it is written;
+        // the text just below it has the midpoint as its nearest double.
+        LiteralCase{"340282356779733661637539395458142568448", 0x7f800000},
+        LiteralCase{"3.4028235677973366e38", 0x7f800000},
+        LiteralCase{"340282356779733661637539395458142568447", 0x7f800000},
+        LiteralCase{"340282356779733642000000000000000000000", 0x7f7fffff},
+        LiteralCase{"3.4028235e38", 0x7f7fffff}, LiteralCase{"3.4028236e38", 0x7f800000},
+        LiteralCase{"2.4783022126939613e-05", 0x37cfe522},
+        // 5.44e11 is a double exactly between two floats: ties to the even one; then both neighbours.
+        LiteralCase{"5.44e11", 0x52fd51da}, LiteralCase{"544000000001", 0x52fd51db},
+        LiteralCase{"543999999999", 0x52fd51da},
+        LiteralCase{"16777217", 0x4b800000}, LiteralCase{"16777219", 0x4b800002},
+        // Nearest double first: the excess is below half a double's spacing, so this is a tie too.
+        LiteralCase{"16777217.000000001", 0x4b800000},
+        // Subnormal midpoints: half the smallest subnormal written exactly (ties to zero), just
+        // above it, and three halves of it (ties to two).
+        LiteralCase{"7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743319094181060791015625e-46",
+            0x00000000},
+        LiteralCase{"7.0064923216240862e-46", 0x00000001}, LiteralCase{"2.1019476964872256e-45", 0x00000002},
+        LiteralCase{"1.1754942807573643e-38", 0x00800000}, LiteralCase{"1.1754942807573642e-38", 0x007fffff},
+        // Long literals, up to the whole line.
+        LiteralCase{"0." + Repeat('1', 320), 0x3de38e39}, LiteralCase{"1" + Repeat('0', 320), 0x7f800000},
+        LiteralCase{"0." + Repeat('3', 498), 0x3eaaaaab}, LiteralCase{Repeat('3', 300) + "e-299", 0x40555555},
+        LiteralCase{"0." + Repeat('0', 320) + Repeat('1', 150) + "e330", 0x4e84746c},
+        LiteralCase{"." + Repeat('9', 497) + "e1", 0x41200000},
+        // Exponents beyond any range.
+        LiteralCase{"1e99999999999999999999", 0x7f800000}, LiteralCase{"1e-99999999999999999999", 0x00000000},
+        LiteralCase{"0e99999999999999999999", 0x00000000}, LiteralCase{"0.00001e-99999999999", 0x00000000}));
+
+// The float that C gives for a double literal of this text cast to float.
+float CReference(const std::string& literal)
+{
+    return static_cast<float>(std::strtod(literal.c_str(), nullptr));
+}
+
+// Literals near float rounding midpoints, in several spellings: the midpoint
+// itself (an exact double), the doubles on either side of it, and short and
+// long decimal forms. Every one must give what C gives.
+TEST(GeneratedLiterals, NearFloatMidpointsMatchTheCReference)
+{
+    std::mt19937_64 random(20261215);
+    std::uniform_int_distribution<std::uint32_t> positiveFinite(0x00000001, 0x7f7ffffe);
+    EquationSolver solver;
+    for (int i = 0; i < 1000; ++i) {
+        const std::uint32_t bits = positiveFinite(random);
+        float low;
+        std::memcpy(&low, &bits, sizeof low);
+        const float high = std::nextafter(low, std::numeric_limits<float>::infinity());
+        const double midpoint = (static_cast<double>(low) + static_cast<double>(high)) / 2;
+        const double around[] = {midpoint, std::nextafter(midpoint, 0.0), std::nextafter(midpoint, 1e300)};
+        for (double value : around)
+            for (const char* format : {"%.17g", "%.9g", "%.40e", "%.25f"}) {
+                char text[512];
+                std::snprintf(text, sizeof text, format, value);
+                const auto outcome = SolveIn<float>(solver, text);
+                ASSERT_EQ(outcome.status, SolveStatus::Success) << text;
+                ASSERT_EQ(BitPattern(*outcome.value), BitPattern(CReference(text))) << text;
+            }
+    }
+}
+
+// Lines that today's syntax accepts or refuses stay as they were: what
+// follows the literal, and failing exponents.
+TEST(LiteralSyntax, StopsWhereTheUnsignedRealSyntaxEnds)
+{
+    const struct {
+        const char* line;
+        const char* remainder;
+    } cases[] = {{"2e", "2e"}, {"2E+", "2E+"}, {"2e+-1", "2e+-1"}, {".e1", ".e1"}, {"1.5.5", ".5"},
+        {"1..5", ".5"}, {"5.e", "5.e"}, {".5e", ".5e"}, {"1e5e5", "e5"}, {"1 .5", " .5"}, {"1. 5", " 5"},
+        {"1e 5", "1e 5"}, {"0x1p3", "x1p3"}, {"1,5", ",5"}};
+    EquationSolver solver;
+    for (const auto& c : cases) {
+        const auto outcome = SolveIn<float>(solver, c.line);
+        EXPECT_EQ(outcome.status, SolveStatus::SyntaxError) << c.line;
+        EXPECT_EQ(outcome.remainder, c.remainder) << c.line;
+    }
+}
+
+} // namespace
+} // namespace tallyvox::test
