@@ -11,6 +11,13 @@
 #include <string>
 #include <sys/stat.h>
 
+// glibc keeps the list of directories it builds from LOCPATH when it loads
+// a locale from there, and never frees it; LeakSanitizer reports that list.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:__argz_add_sep\n";
+}
+
 namespace tallyvox::test {
 namespace {
 
