@@ -128,6 +128,8 @@ std::string ExpectedLine(tallyvox::EquationSolver& solver, PrimitiveType type, c
     case tallyvox::SolveStatus::DivisionByZero:
         object["error"] = "division by zero";
         break;
+    case tallyvox::SolveStatus::TooLong: // refused above by its length
+        break;
     }
     return ObjectLine(object);
 }
