@@ -1,0 +1,514 @@
+#!/usr/bin/env python3
+"""Differential test of tallyvox-cli against the C compiler.
+
+Generates random well-formed equation lines for one primitive type, writes the
+same expressions out as one C program, compiles it with gcc, and compares what
+the program prints with what `tallyvox-cli --json -t TYPE` prints for the lines
+(all lines on standard input of one process). The expected texts come only
+from the compiled C: the integer operations are written with well-defined C
+(unsigned arithmetic for wrap-around, then conversion to the type; masked
+shift counts; explicit checks for division by zero and MIN / -1), the float
+operations are plain C float or double arithmetic, and the five texts are
+printed with printf.
+
+Environment: TALLYVOX_DIFF_SEED (an integer, or "random") and
+TALLYVOX_DIFF_LINES override the seed and the number of lines.
+"""
+
+import argparse
+import json
+import os
+import random
+import subprocess
+import sys
+import time
+
+# Name -> (kind, width, C slot type, C type the operands are promoted to, signed view type).
+# The promoted types follow C's integer promotions: every type narrower than
+# int becomes int, unsigned int stays unsigned int.
+INT_TYPES = {
+    "i8": (True, 8, "signed char", "int", "signed char"),
+    "u8": (False, 8, "unsigned char", "int", "signed char"),
+    "i16": (True, 16, "short", "int", "short"),
+    "u16": (False, 16, "unsigned short", "int", "short"),
+    "i32": (True, 32, "int", "int", "int"),
+    "u32": (False, 32, "unsigned int", "unsigned int", "int"),
+    "i64": (True, 64, "long long", "long long", "long long"),
+    "u64": (False, 64, "unsigned long long", "unsigned long long", "long long"),
+}
+FLOAT_TYPES = {"f32": ("float", 32), "f64": ("double", 64)}
+
+MAX_LINE = 500
+
+# Binary operators by precedence level, loosest first: (text, C helper).
+INT_LEVELS = [
+    [("||", "lo")],
+    [("&&", "la")],
+    [("|", "bo")],
+    [("^", "bx")],
+    [("&", "ba")],
+    [("==", "eq"), ("!=", "ne")],
+    [("<", "lt"), ("<=", "le"), (">", "gt"), (">=", "ge")],
+    [(">>", "sr"), ("<<", "sl")],
+    [("+", "ad"), ("-", "sb")],
+    [("*", "ml"), ("/", "dv"), ("%", "md")],
+]
+FLOAT_LEVELS = [
+    [("||", "lo")],
+    [("&&", "la")],
+    [("==", "eq"), ("!=", "ne")],
+    [("<", "lt"), ("<=", "le"), (">", "gt"), (">=", "ge")],
+    [("+", "ad"), ("-", "sb")],
+    [("*", "ml"), ("/", "dv")],
+]
+INT_PREFIX = [("-", "ng"), ("+", ""), ("!", "nt"), ("~", "cp"), ("++", "in"), ("--", "de")]
+FLOAT_PREFIX = [("-", "ng"), ("+", ""), ("!", "nt"), ("++", "in"), ("--", "de")]
+
+PRIMARY = 1000  # precedence of a literal or a bracketed expression
+UNARY = 999
+
+
+class Node:
+    """An expression: its equation text pieces are built when printed."""
+
+    __slots__ = ("kind", "op", "c", "children", "level", "text")
+
+    def __init__(self, kind, op=None, c=None, children=(), level=PRIMARY, text=None):
+        self.kind, self.op, self.c, self.children, self.level, self.text = kind, op, c, children, level, text
+
+
+class Generator:
+    def __init__(self, rng, type_name):
+        self.rng = rng
+        self.type = type_name
+        self.is_float = type_name in FLOAT_TYPES
+        if self.is_float:
+            self.width = FLOAT_TYPES[type_name][1]
+            self.levels = FLOAT_LEVELS
+            self.weights = [1, 1, 1, 1.5, 4, 4]
+            self.prefix = FLOAT_PREFIX
+        else:
+            self.signed, self.width = INT_TYPES[type_name][:2]
+            # The grammar reads decimal literals as signed and "0x"/"0b" literals
+            # as unsigned integers of 32 bits, or of 64 bits in the 64-bit types.
+            self.literal_bits = 64 if self.width == 64 else 32
+            self.levels = INT_LEVELS
+            self.weights = [1, 1, 2, 2, 2, 1, 1.5, 3, 4, 4]
+            self.prefix = INT_PREFIX
+
+    # ---- literals -------------------------------------------------------
+
+    def interesting_int(self, bits, signed):
+        r = self.rng
+        lo, hi = (-(1 << (bits - 1)), (1 << (bits - 1)) - 1) if signed else (0, (1 << bits) - 1)
+        choice = r.random()
+        if choice < 0.35:
+            v = r.randint(0, 20)
+        elif choice < 0.55:
+            v = r.randint(0, 1000)
+        elif choice < 0.75:
+            w = r.choice([7, 8, 15, 16, 31, 32, 63, 64])
+            v = (1 << w) + r.randint(-2, 1)
+        else:
+            v = r.randint(lo, hi)
+        if signed and r.random() < 0.3:
+            v = -v
+        return max(lo, min(hi, v))
+
+    def int_literal(self):
+        r = self.rng
+        bits = self.literal_bits
+        form = r.random()
+        if form < 0.55:
+            value = self.interesting_int(bits, True)
+            digits = str(abs(value))
+            if r.random() < 0.05:
+                digits = "0" * r.randint(1, 3) + digits
+            sign = "-" if value < 0 else ("+" if r.random() < 0.05 else "")
+            text = sign + digits
+            if value == -(1 << (bits - 1)):
+                c = "(%d%s-1)" % (value + 1, "LL")
+            else:
+                c = "(%d%s)" % (value, "LL")
+        else:
+            value = self.interesting_int(bits, False)
+            if form < 0.85:
+                prefix, digits = "0x", format(value, "x")
+                if r.random() < 0.4:
+                    digits = digits.upper()
+            else:
+                prefix, digits = "0b", format(value, "b")
+            if r.random() < 0.1:
+                digits = "0" * r.randint(1, 4) + digits
+            # The same digits are a C literal (binary constants are a GCC extension).
+            c = "%s%sULL" % (prefix, digits)
+            text = prefix + (r.choice([" ", "\t"]) if r.random() < 0.05 else "") + digits
+        return Node("lit", c="((T)%s)" % c, text=text)
+
+    def float_literal(self):
+        r = self.rng
+        choice = r.random()
+        if choice < 0.15:
+            mantissa = str(r.randint(0, 3))
+        elif choice < 0.5:
+            mantissa = str(r.randint(0, 100000))
+        else:
+            mantissa = str(r.randint(0, 10 ** r.randint(1, 17)))
+        point = r.random()
+        if point < 0.3:
+            text = mantissa
+        elif point < 0.4:
+            text = mantissa + "."
+        else:
+            cut = r.randint(0, len(mantissa))
+            text = mantissa[:cut] + "." + mantissa[cut:]
+            if text.startswith(".") and len(text) == 1:
+                text = "0."
+        if r.random() < 0.35:
+            limit = 50 if self.width == 32 else 330
+            exponent = r.randint(-limit, limit) if r.random() < 0.5 else r.randint(-8, 8)
+            sign = "-" if exponent < 0 else r.choice(["", "+"])
+            digits = str(abs(exponent))
+            if r.random() < 0.1:
+                digits = "0" + digits
+            text += r.choice("eE") + sign + digits
+        # As C source the same text is a double constant once it has a point or an exponent.
+        c = text if ("." in text or "e" in text or "E" in text) else text + "."
+        if self.width == 32:
+            c = "(float)" + c
+        return Node("lit", c="((T)%s)" % c, text=text)
+
+    def literal(self):
+        return self.float_literal() if self.is_float else self.int_literal()
+
+    # ---- trees ----------------------------------------------------------
+
+    def expression(self, budget):
+        r = self.rng
+        if budget <= 1 or r.random() < 0.2:
+            if r.random() < 0.3:
+                return self.unary(budget)
+            return self.literal()
+        if r.random() < 0.15:
+            return self.unary(budget)
+        # Arithmetic more often than the levels that give 0 or 1.
+        level = r.choices(range(len(self.levels)), weights=self.weights)[0]
+        op, helper = r.choice(self.levels[level])
+        left_budget = r.randint(1, budget - 1)
+        left = self.expression(left_budget)
+        right = self.expression(budget - left_budget)
+        return Node("bin", op=op, c=helper, children=(left, right), level=level)
+
+    def unary(self, budget):
+        op, helper = self.rng.choice(self.prefix)
+        operand = self.literal() if budget <= 1 or self.rng.random() < 0.6 else self.expression(budget - 1)
+        return Node("un", op=op, c=helper, children=(operand,), level=UNARY)
+
+    # ---- output ---------------------------------------------------------
+
+    def blank(self):
+        r = self.rng.random()
+        if r < 0.8:
+            return ""
+        return self.rng.choice([" ", " ", "  ", "\t"])
+
+    def join(self, left, right, right_is_signed_literal, after_binary):
+        """Joins two pieces of the equation text with optional blanks.
+
+        A sign at the end of `left` touching a sign at the start of `right`
+        could form another token ("-" "-5" is "--5", the decrement of 5), so
+        a blank goes between them, except where a binary operator is followed
+        by a signed decimal literal ("3--5" is 3 minus -5). A prefix "-" or
+        "+" touching "0x" or "0b" would read as a signed literal "-0": a blank
+        goes there too.
+        """
+        need = False
+        if left and right and left[-1] in "+-" and right[0] in "+-":
+            need = not (after_binary and right_is_signed_literal)
+        if left and right and left[-1] in "+-" and not after_binary and right[:2] in ("0x", "0b"):
+            need = True
+        gap = self.blank()
+        if need and not gap:
+            gap = " "
+        return left + gap + right
+
+    def render(self, node, min_level):
+        """Equation text and C expression of `node` where an operand of
+        precedence `min_level` or tighter is required."""
+        if node.kind == "lit":
+            text, c, signed_literal = node.text, node.c, node.text[0] in "+-"
+        elif node.kind == "un":
+            (operand,) = node.children
+            inner, inner_c, inner_signed = self.render(operand, PRIMARY)
+            text = self.join(node.op, inner, inner_signed, after_binary=False)
+            c = "%s(%s)" % (node.c, inner_c) if node.c else inner_c
+            signed_literal = False
+        else:
+            left, right = node.children
+            ltext, lc, _ = self.render(left, node.level)
+            rtext, rc, rsigned = self.render(right, node.level + 1)
+            text = self.join(ltext + self.blank() + node.op, rtext, rsigned, after_binary=True)
+            c = "%s(%s,%s)" % (node.c, lc, rc)
+            signed_literal = False
+        if node.level < min_level or self.rng.random() < 0.08:
+            text = "(" + self.blank() + text + self.blank() + ")"
+            signed_literal = False
+        return text, c, signed_literal
+
+    def line(self):
+        while True:
+            tree = self.expression(self.rng.choice([1, 2, 3, 5, 8, 12, 20]))
+            text, c, _ = self.render(tree, 0)
+            if self.rng.random() < 0.1:
+                text = self.blank() + " " + text + self.blank()
+            if len(text) <= MAX_LINE:
+                return text, c
+
+
+# ---- the C program ----------------------------------------------------------
+
+C_COMMON = r"""
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+static int dz; /* set by a division or remainder by zero */
+
+static void bits(unsigned long long pattern, int width)
+{
+    char text[64 + 3] = "0b";
+    for (int i = 0; i < width; ++i)
+        text[2 + i] = ((pattern >> (width - 1 - i)) & 1u) ? '1' : '0';
+    text[2 + width] = 0;
+    fputs(text, stdout);
+}
+"""
+
+# Operations of an integer type T whose operands are promoted to P (C's
+# integer promotions); U is the unsigned type of P's width. Wrap-around is
+# computed in U and converted back, which GCC defines as reduction modulo
+# 2^width; ">>" of a negative signed value is GCC's arithmetic shift.
+C_INT_OPS = r"""
+static T ad(T a, T b) { return (T)((U)(P)a + (U)(P)b); }
+static T sb(T a, T b) { return (T)((U)(P)a - (U)(P)b); }
+static T ml(T a, T b) { return (T)((U)(P)a * (U)(P)b); }
+static T dv(T a, T b)
+{
+    P x = a, y = b;
+    if (y == 0) { dz = 1; return 0; }
+#if P_SIGNED
+    if (y == -1) return (T)((U)0 - (U)x); /* MIN / -1 wraps to MIN */
+#endif
+    return (T)(x / y);
+}
+static T md(T a, T b)
+{
+    P x = a, y = b;
+    if (y == 0) { dz = 1; return 0; }
+#if P_SIGNED
+    if (y == -1) return 0;
+#endif
+    return (T)(x % y);
+}
+static T sl(T a, T b) { return (T)((U)(P)a << ((U)(P)b & (P_BITS - 1))); }
+static T sr(T a, T b) { return (T)((P)a >> ((U)(P)b & (P_BITS - 1))); }
+static T lt(T a, T b) { return (P)a < (P)b; }
+static T le(T a, T b) { return (P)a <= (P)b; }
+static T gt(T a, T b) { return (P)a > (P)b; }
+static T ge(T a, T b) { return (P)a >= (P)b; }
+static T eq(T a, T b) { return (P)a == (P)b; }
+static T ne(T a, T b) { return (P)a != (P)b; }
+static T ba(T a, T b) { return (T)((P)a & (P)b); }
+static T bx(T a, T b) { return (T)((P)a ^ (P)b); }
+static T bo(T a, T b) { return (T)((P)a | (P)b); }
+static T la(T a, T b) { return a != 0 && b != 0; }
+static T lo(T a, T b) { return a != 0 || b != 0; }
+static T ng(T b) { return (T)((U)0 - (U)(P)b); }
+static T nt(T b) { return b == 0; }
+static T cp(T b) { return (T)~(P)b; }
+static T in(T b) { return (T)((U)(P)b + 1u); }
+static T de(T b) { return (T)((U)(P)b - 1u); }
+
+static void result(T r)
+{
+    if (dz) {
+        puts("division by zero");
+        return;
+    }
+    UT pattern = (UT)r;
+#if WIDTH == 64
+    printf("0x%llx\t%lld\t%f\t+%llu\t", (unsigned long long)pattern, (long long)(ST)r, (double)r,
+           (unsigned long long)pattern);
+#else
+#if WIDTH == 8
+    printf("0x%02x\t", (unsigned)pattern);
+#else
+    printf("0x%x\t", (unsigned)pattern);
+#endif
+    /* The Float text shows the value as the nearest float. */
+    printf("%d\t%f\t+%u\t", (int)(ST)r, (double)(float)r, (unsigned)pattern);
+#endif
+    bits(pattern, WIDTH);
+    putchar('\n');
+}
+"""
+
+# Operations of a float type T: plain C arithmetic in T (SSE, no excess
+# precision on x86-64), comparisons giving 1 or 0.
+C_FLOAT_OPS = r"""
+static T ad(T a, T b) { return a + b; }
+static T sb(T a, T b) { return a - b; }
+static T ml(T a, T b) { return a * b; }
+static T dv(T a, T b) { return a / b; }
+static T lt(T a, T b) { return a < b; }
+static T le(T a, T b) { return a <= b; }
+static T gt(T a, T b) { return a > b; }
+static T ge(T a, T b) { return a >= b; }
+static T eq(T a, T b) { return a == b; }
+static T ne(T a, T b) { return a != b; }
+static T la(T a, T b) { return a != 0 && b != 0; }
+static T lo(T a, T b) { return a != 0 || b != 0; }
+static T ng(T b) { return -b; }
+static T nt(T b) { return b == 0; }
+static T in(T b) { return b + 1; }
+static T de(T b) { return b - 1; }
+
+static void result(T r)
+{
+    /* Int, uInt and Hex show the value truncated toward zero to a signed
+       integer of the float's width; NaN, the infinities and values outside
+       that range show the most negative one. */
+    double t = trunc((double)r);
+#if WIDTH == 64
+    long long view = (t >= -0x1p63 && t < 0x1p63) ? (long long)t : (long long)(-0x7fffffffffffffffLL - 1);
+    unsigned long long pattern;
+    memcpy(&pattern, &r, sizeof r);
+    printf("0x%llx\t%lld\t%f\t+%llu\t*Bitwise* binary: ", (unsigned long long)view, view, (double)r,
+           (unsigned long long)view);
+#else
+    int view = (t >= -0x1p31 && t < 0x1p31) ? (int)t : (int)(-0x7fffffff - 1);
+    unsigned int pattern;
+    memcpy(&pattern, &r, sizeof r);
+    printf("0x%x\t%d\t%f\t+%u\t*Bitwise* binary: ", (unsigned)view, view, (double)r, (unsigned)view);
+#endif
+    bits(pattern, WIDTH);
+    putchar('\n');
+}
+"""
+
+
+def c_program(type_name, expressions, chunk=250):
+    if type_name in FLOAT_TYPES:
+        ctype, width = FLOAT_TYPES[type_name]
+        head = "typedef %s T;\n#define WIDTH %d\n%s%s" % (ctype, width, C_COMMON, C_FLOAT_OPS)
+    else:
+        signed, width, ctype, promoted, signed_view = INT_TYPES[type_name]
+        p_signed = promoted in ("int", "long long")
+        unsigned_of = {"int": "unsigned int", "unsigned int": "unsigned int",
+                       "long long": "unsigned long long", "unsigned long long": "unsigned long long"}
+        unsigned_t = {8: "unsigned char", 16: "unsigned short", 32: "unsigned int", 64: "unsigned long long"}[width]
+        head = ("typedef %s T;\ntypedef %s P;\ntypedef %s U;\ntypedef %s ST;\ntypedef %s UT;\n"
+                "#define P_SIGNED %d\n#define P_BITS %d\n#define WIDTH %d\n%s%s") % (
+            ctype, promoted, unsigned_of[promoted], signed_view, unsigned_t,
+            1 if p_signed else 0, 64 if "long long" in promoted else 32, width, C_COMMON, C_INT_OPS)
+    parts = [head]
+    count = (len(expressions) + chunk - 1) // chunk
+    for i in range(count):
+        parts.append("static void chunk%d(void)\n{\n" % i)
+        for c in expressions[i * chunk:(i + 1) * chunk]:
+            parts.append("    dz = 0; result(%s);\n" % c)
+        parts.append("}\n")
+    parts.append("int main(void)\n{\n")
+    parts.extend("    chunk%d();\n" % i for i in range(count))
+    parts.append("    return ferror(stdout) != 0;\n}\n")
+    return "".join(parts)
+
+
+FIELDS = ("hex", "int", "float", "uint", "binary")
+
+
+def compare(lines, expected, actual_json):
+    """Returns a list of (line, expected, actual) disagreements."""
+    failures = []
+    for line, want, got_text in zip(lines, expected, actual_json):
+        try:
+            got = json.loads(got_text)
+        except ValueError:
+            got = None
+        if not isinstance(got, dict):
+            failures.append((line, want, "not a JSON object: " + got_text))
+        elif got.get("expression") != line:
+            failures.append((line, want, "answer to another line: " + got_text))
+        elif want == "division by zero":
+            if got.get("ok") is not False or got.get("error") != "division by zero":
+                failures.append((line, want, got_text))
+        elif got.get("ok") is not True or "\t".join(got.get(f, "") for f in FIELDS) != want:
+            failures.append((line, want, got_text))
+    if len(actual_json) != len(lines) or len(expected) != len(lines):
+        failures.append(("", "%d lines" % len(lines),
+                         "%d C results, %d CLI answers" % (len(expected), len(actual_json))))
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--cli", required=True, help="tallyvox-cli to test")
+    parser.add_argument("--type", required=True, choices=sorted(INT_TYPES) + sorted(FLOAT_TYPES))
+    parser.add_argument("--cc", default="gcc")
+    parser.add_argument("--work-dir", required=True)
+    parser.add_argument("--lines", type=int, default=20000)
+    parser.add_argument("--seed", default=None, help="default: derived from the type name")
+    args = parser.parse_args()
+
+    seed_text = os.environ.get("TALLYVOX_DIFF_SEED") or args.seed
+    if seed_text is None:
+        seed = sum(ord(ch) << (8 * i) for i, ch in enumerate(args.type))
+    elif seed_text == "random":
+        seed = random.SystemRandom().randrange(1 << 32)
+    else:
+        seed = int(seed_text)
+    count = int(os.environ.get("TALLYVOX_DIFF_LINES") or args.lines)
+    rerun = "TALLYVOX_DIFF_SEED=%d TALLYVOX_DIFF_LINES=%d" % (seed, count)
+
+    started = time.monotonic()
+    rng = random.Random(seed)
+    generator = Generator(rng, args.type)
+    lines, expressions = zip(*(generator.line() for _ in range(count)))
+
+    os.makedirs(args.work_dir, exist_ok=True)
+    source = os.path.join(args.work_dir, "expected_%s.c" % args.type)
+    program = os.path.join(args.work_dir, "expected_%s" % args.type)
+    with open(source, "w") as f:
+        f.write(c_program(args.type, expressions))
+    with open(os.path.join(args.work_dir, "lines_%s.txt" % args.type), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    generated = time.monotonic()
+
+    # -O0: every operation runs as the helper says; no contraction into FMA.
+    subprocess.run([args.cc, "-std=gnu11", "-O0", "-ffp-contract=off", "-fno-fast-math", "-frounding-math",
+                    "-w", "-o", program, source, "-lm"], check=True)
+    compiled = time.monotonic()
+
+    expected = subprocess.run([program], check=True, stdout=subprocess.PIPE, text=True).stdout.splitlines()
+    cli = subprocess.run([args.cli, "--json", "-t", args.type], input="\n".join(lines) + "\n",
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    finished = time.monotonic()
+    if cli.returncode not in (0, 1):
+        print("tallyvox-cli ended with status %d: %s" % (cli.returncode, cli.stderr[-2000:]))
+        print("rerun with %s" % rerun)
+        return 1
+
+    failures = compare(lines, expected, cli.stdout.splitlines())
+    divisions = sum(1 for e in expected if e == "division by zero")
+    print("%s: %d lines (%d division by zero), seed %d; generate %.1f s, compile %.1f s, run %.1f s"
+          % (args.type, count, divisions, seed, generated - started, compiled - generated, finished - compiled))
+    if failures:
+        print("%d lines disagree with the C compiler (first ones below); rerun with %s" % (len(failures), rerun))
+        for line, want, got in failures[:10]:
+            print("  line:     %s\n  C:        %s\n  tallyvox: %s" % (line, want, got))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
