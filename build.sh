@@ -47,7 +47,8 @@ packages=(
   man-db                               # packaging test: man --warnings
   lintian                              # packaging test: lintian on the .deb
   valgrind                             # tests/soak/leak_check.sh, bench/callgrind_counts.sh
-  python3                              # bench/check_budgets.py
+  python3                              # bench/check_budgets.py, tests/differential
+  gcc                                  # tests/differential: compiles the expected results as C
   dbus-daemon at-spi2-core             # a11y test: session bus, accessibility bus and registry
   python3-gi gir1.2-atspi-2.0          # a11y test: the AT-SPI client in Python
   locales                              # locale test: localedef compiles de_DE.UTF-8
