@@ -6,6 +6,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/font.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -230,9 +231,13 @@ void MacCalculatorMainFrame::FixHeightToLayout()
 
 void MacCalculatorMainFrame::FixMinimumWidth()
 {
-    const int width =
-        std::clamp(ClientToWindowSize(wxSize(m_resultFitter.ClientWidthForLongestTexts(), -1)).x, minimumWidth,
-                   startWidth);
+    // Texts too long to show whole on this screen at the smallest size do not
+    // count.
+    const wxSize decorations = GetSize() - GetClientSize();
+    const int displayWidth = wxDisplay(this).GetClientArea().width;
+    const int limit = (displayWidth > 0 ? displayWidth : 2 * startWidth) - decorations.x;
+    const int width = std::max(ClientToWindowSize(wxSize(m_resultFitter.ClientWidthForLongestTexts(limit), -1)).x,
+                               minimumWidth);
     if (GetMinSize().x == width)
         return;
     const int height = GetMinSize().y;

@@ -38,8 +38,7 @@ public:
     // The window's width at start.
     static constexpr int startWidth = 640;
     // The minimum width when the longest result texts fit into it at a
-    // readable size; otherwise the width at which they do, but never more
-    // than the start width.
+    // readable size; otherwise the width at which they do.
     static constexpr int minimumWidth = 500;
 
     MacCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size, int style);
@@ -82,7 +81,7 @@ private:
                                  std::string tallyvox::ResultTexts::*shows);
     void FixHeightToLayout();
     // Raises the minimum width to what the longest result texts need at the
-    // smallest readable size, up to the start width.
+    // smallest readable size, and the width with it.
     void FixMinimumWidth();
     void OnShown(wxShowEvent& event);
 

@@ -145,7 +145,7 @@ double ResultFieldFitter::PointsOf(const wxStaticText* field)
     return field->GetFont().GetFractionalPointSize();
 }
 
-int ResultFieldFitter::ClientWidthForLongestTexts()
+int ResultFieldFitter::ClientWidthForLongestTexts(int limit)
 {
     static const wxString digits = "0123456789abcdef";
     const wxFont& smallest = FontOfSize(minimumReadablePoints);
@@ -178,11 +178,6 @@ int ResultFieldFitter::ClientWidthForLongestTexts()
             }
             texts.insert(widened);
         }
-        int needed = 0;
-        for (const wxString& text : texts)
-            needed = std::max(needed, TextWidth(field, text, smallest));
-        needed += 1; // the pixel the fit keeps free
-
         // The field's share of the client width: one column of its grid
         // sizer, less its borders.
         int columns = 1;
@@ -195,7 +190,12 @@ int ResultFieldFitter::ClientWidthForLongestTexts()
                 borders = sides * item->GetBorder();
             }
         }
-        clientWidth = std::max(clientWidth, columns * (needed + borders));
+        for (const wxString& text : texts) {
+            // One pixel more than the text: the pixel the fit keeps free.
+            const int needed = columns * (TextWidth(field, text, smallest) + 1 + borders);
+            if (needed <= limit)
+                clientWidth = std::max(clientWidth, needed);
+        }
     }
     return clientWidth;
 }

@@ -41,11 +41,13 @@ public:
 
     // The smallest client width of the window at which every managed field
     // can show each text it may ever hold at a readable size: every value
-    // text of every type, its caption and the error texts. The sizer of each
-    // field is taken to span the client area. A text that a field cannot
-    // hold at the smallest size (a syntax error's remainder is as long as the
-    // rest of the line) shows its beginning followed by an ellipsis.
-    int ClientWidthForLongestTexts();
+    // text of every type, its caption and the error texts. Texts that would
+    // need a client width above `limit` are left out: they show their
+    // beginning followed by an ellipsis until the window is wide enough (the
+    // largest doubles have 309 digits, and a syntax error's remainder is as
+    // long as the rest of the line). The sizer of each field is taken to span
+    // the client area.
+    int ClientWidthForLongestTexts(int limit);
 
     // The font size the field shows its text in now, in points.
     static double PointsOf(const wxStaticText* field);

@@ -27,6 +27,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -75,7 +76,8 @@ void SaveScreenshot(wxWindow* window, const std::string& name)
     window->Refresh();
     Settle(300);
     const wxRect rect = window->GetScreenRect();
-    const std::string path = std::string(TALLYVOX_SCREENSHOT_DIR) + "/" + name;
+    const char* prefix = std::getenv("TALLYVOX_SCREENSHOT_PREFIX");
+    const std::string path = std::string(TALLYVOX_SCREENSHOT_DIR) + "/" + (prefix ? prefix : "") + name;
     const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage %s", rect.width,
                                               rect.height, rect.x, rect.y, path);
     EXPECT_EQ(wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE), 0) << command.utf8_string();
@@ -843,7 +845,7 @@ TEST_F(WholeTexts, ShowsTheLongestTextsWholeAtTheMinimumAndTheStartWidth)
         {"uInt", "8-bit", "-1", {"0xff", "-1", "255.000000", "+255", "0b11111111"}, nullptr},
         {"Int", "32-bit", line, {"", "Equation Error at:", "", "", remainder}, "long-remainder"},
     };
-    for (const int width : {minimumWidth, 640}) {
+    for (const int width : {minimumWidth, std::max(minimumWidth, 640)}) {
         ResizeTo(width);
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << width << " px wide, " << c.kind << " " << c.width << " \""
@@ -905,7 +907,7 @@ TEST_F(WholeTexts, ShowsTheSixtyFourBitTextsWholeAtTheMinimumAndTheStartWidth)
          {"0xffffffffffffffff", "-1", "18446744073709551616.000000", "+18446744073709551615", "0b" + ones},
          "u64-minus-1"},
     };
-    for (const int width : {frame->GetMinSize().x, 640}) {
+    for (const int width : {frame->GetMinSize().x, std::max(frame->GetMinSize().x, 640)}) {
         ResizeTo(width);
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << width << " px wide, " << c.kind << " 64-bit \"" << c.line << "\"");
@@ -936,7 +938,7 @@ TEST_F(WholeTexts, DoubleTooLongForTheSmallestSizeShowsItsBeginningAndAnEllipsis
     const DrawnLayout drawn = Drawn(floatField);
     EXPECT_EQ(drawn.lines, 1);
     EXPECT_TRUE(drawn.ellipsized);
-    SaveScreenshot(frame, "tallyvox-whole-640-f64-largest-ellipsis.png");
+    SaveScreenshot(frame, "tallyvox-whole-f64-largest-ellipsis.png");
 }
 
 TEST_F(WholeTexts, FieldsReturnToTheNormalSizeWhenTheTextFitsAgain)
@@ -953,10 +955,10 @@ TEST_F(WholeTexts, FieldsReturnToTheNormalSizeWhenTheTextFitsAgain)
     // narrowing it shrinks the text again.
     driver->Retype("-3.4e38");
     const double atStart = floatField->GetFont().GetFractionalPointSize();
-    ResizeTo(1400);
+    ResizeTo(2000);
     EXPECT_DOUBLE_EQ(floatField->GetFont().GetFractionalPointSize(), normalPoints);
     ExpectEveryTextWhole();
-    ResizeTo(640);
+    ResizeTo(std::max(frame->GetMinSize().x, 640));
     EXPECT_DOUBLE_EQ(floatField->GetFont().GetFractionalPointSize(), atStart);
     ExpectEveryTextWhole();
 
@@ -982,7 +984,7 @@ TEST_F(WholeTexts, RemainderTooLongForTheSmallestSizeShowsItsBeginningAndAnEllip
     const DrawnLayout drawn = Drawn(binary);
     EXPECT_EQ(drawn.lines, 1);
     EXPECT_TRUE(drawn.ellipsized);
-    SaveScreenshot(frame, "tallyvox-whole-640-remainder-ellipsis.png");
+    SaveScreenshot(frame, "tallyvox-whole-remainder-ellipsis.png");
 }
 
 } // namespace
