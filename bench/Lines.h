@@ -17,15 +17,20 @@ inline std::string Repeat(const std::string& unit, const std::string& separator,
     return line;
 }
 
+inline bool IsFloat(PrimitiveType type)
+{
+    return InfoOf(type).kind == "Float";
+}
+
 inline std::string ShortLine(PrimitiveType type)
 {
-    return type == PrimitiveType::Float32 ? "(((3*2)*63+5)/5)<2" : "(((3<<2)*0x3F+0b101)%5)<2";
+    return IsFloat(type) ? "(((3*2)*63+5)/5)<2" : "(((3<<2)*0x3F+0b101)%5)<2";
 }
 
 // Every operator level of the type's grammar, chained to 500 characters.
 inline std::string FlatLine(PrimitiveType type)
 {
-    const std::string unit = type == PrimitiveType::Float32 ? "1+2*3-4/5<2<=3>4>=5==1!=0&&1||0"
+    const std::string unit = IsFloat(type) ? "1+2*3-4/5<2<=3>4>=5==1!=0&&1||0"
                                                             : "1+2*3-4/5%6<<1>>1&7|8^9==1!=0<2<=3>4>=5&&1||0";
     return Repeat(unit, "+", maxEquationLength);
 }
@@ -56,7 +61,8 @@ inline constexpr Shape shapes[] = {{"Short", ShortLine}, {"Flat500", FlatLine}, 
     {"FailAtStart500", FailAtStartLine}, {"FailAtEnd500", FailAtEndLine}};
 
 inline constexpr PrimitiveType types[] = {PrimitiveType::Int32, PrimitiveType::Int16, PrimitiveType::Int8,
-    PrimitiveType::UInt32, PrimitiveType::UInt16, PrimitiveType::UInt8, PrimitiveType::Float32};
+    PrimitiveType::UInt32, PrimitiveType::UInt16, PrimitiveType::UInt8, PrimitiveType::Float32, PrimitiveType::Int64,
+    PrimitiveType::UInt64, PrimitiveType::Float64};
 
 } // namespace tallyvox::bench
 

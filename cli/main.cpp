@@ -34,7 +34,8 @@ by a digit, "(" or another operator (e.g. -1+2) is read as an expression, and
 "--" ends the options.
 
 Options:
-  -t, --type T   primitive type: i32 (default), i16, i8, u32, u16, u8, f32
+  -t, --type T   primitive type (default @DEFAULT@), one of
+                 @TYPES@
       --json     print one JSON object per equation on one line
   -h, --help     show this help and exit
   -V, --version  show the version and exit
@@ -59,6 +60,23 @@ ends an equation.
 Exit status: 0 when every equation evaluated, 1 when any failed, 2 for a
 usage error.
 )";
+
+std::string_view DefaultTypeName()
+{
+    return tallyvox::PrimitiveTypeName(tallyvox::defaultPrimitiveType);
+}
+
+// The help text with the engine's type names in place.
+std::string Help()
+{
+    std::string help = helpText;
+    const auto replace = [&help](std::string_view placeholder, std::string_view text) {
+        help.replace(help.find(placeholder), placeholder.size(), text);
+    };
+    replace("@TYPES@", tallyvox::PrimitiveTypeNames());
+    replace("@DEFAULT@", DefaultTypeName());
+    return help;
+}
 
 bool IsLetter(char c)
 {
@@ -92,7 +110,7 @@ int main(int argc, char** argv)
 
     po::options_description visible("Options");
     visible.add_options()("help,h", "show help")("version,V", "show version")(
-        "type,t", po::value<std::string>()->default_value("i32"), "primitive type")("json", "JSON output");
+        "type,t", po::value<std::string>()->default_value(std::string(DefaultTypeName())), "primitive type")("json", "JSON output");
     po::options_description all;
     all.add(visible).add_options()("expression", po::value<std::vector<std::string>>()->composing());
     po::positional_options_description positional;
@@ -113,7 +131,7 @@ int main(int argc, char** argv)
     }
 
     if (options.count("help")) {
-        std::cout << usage << '\n' << helpText;
+        std::cout << usage << '\n' << Help();
         return 0;
     }
     if (options.count("version")) {
@@ -124,7 +142,7 @@ int main(int argc, char** argv)
     const auto type = tallyvox::PrimitiveTypeFromName(typeName);
     if (!type) {
         std::cerr << "tallyvox-cli: unknown type '" << typeName
-                  << "' (use one of i32, i16, i8, u32, u16, u8, f32)\n"
+                  << "' (use one of " << tallyvox::PrimitiveTypeNames() << ")\n"
                   << usage << '\n';
         return 2;
     }

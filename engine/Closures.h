@@ -24,7 +24,16 @@ struct uShortCalcClosure : boost::spirit::classic::closure<uShortCalcClosure, un
 struct uCharCalcClosure : boost::spirit::classic::closure<uCharCalcClosure, unsigned char> {
     member1 val;
 };
+struct LongLongCalcClosure : boost::spirit::classic::closure<LongLongCalcClosure, long long> {
+    member1 val;
+};
+struct uLongLongCalcClosure : boost::spirit::classic::closure<uLongLongCalcClosure, unsigned long long> {
+    member1 val;
+};
 struct FloatCalcClosure : boost::spirit::classic::closure<FloatCalcClosure, float> {
+    member1 val;
+};
+struct DoubleCalcClosure : boost::spirit::classic::closure<DoubleCalcClosure, double> {
     member1 val;
 };
 

@@ -13,4 +13,13 @@ void Conversion::PrimitiveToBinaryString(float value, std::string& out) const
     PrimitiveToBinaryString<unsigned int>(pattern, out);
 }
 
+void Conversion::PrimitiveToBinaryString(double value, std::string& out) const
+{
+    static_assert(sizeof(double) == sizeof(std::uint64_t), "64-bit IEEE doubles");
+    std::uint64_t pattern;
+    std::memcpy(&pattern, &value, sizeof pattern);
+    out += "*Bitwise* binary: ";
+    PrimitiveToBinaryString<unsigned long long>(pattern, out);
+}
+
 } // namespace tallyvox

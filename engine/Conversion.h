@@ -20,7 +20,7 @@ public:
     template <typename T>
     void PrimitiveToHexString(T value, std::string& out) const
     {
-        static_assert(sizeof(T) <= 4, "integer types of at most 32 bits");
+        static_assert(sizeof(T) <= 8, "integer types of at most 64 bits");
         if constexpr (sizeof(T) == 1) {
             static const char hex_symbols[] = "0123456789abcdef";
             const auto byte = static_cast<unsigned char>(value);
@@ -40,7 +40,7 @@ public:
     template <typename T>
     void PrimitiveToBinaryString(T value, std::string& out) const
     {
-        const std::uint32_t bits = Bits(value);
+        const auto bits = Bits(value);
         out += "0b";
         for (unsigned bit = IntTraits<T>::width; bit-- > 0;)
             out += ((bits >> bit) & 1u) ? '1' : '0';
@@ -48,6 +48,8 @@ public:
 
     // Appends "*Bitwise* binary: " and the 32 bits of the IEEE 754 pattern.
     void PrimitiveToBinaryString(float value, std::string& out) const;
+    // Appends "*Bitwise* binary: " and the 64 bits of the IEEE 754 pattern.
+    void PrimitiveToBinaryString(double value, std::string& out) const;
 };
 
 } // namespace tallyvox

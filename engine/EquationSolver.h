@@ -1,4 +1,4 @@
-// Parses and evaluates one equation line in one of the seven primitive types.
+// Parses and evaluates one equation line in one of the ten primitive types.
 #ifndef TALLYVOX_ENGINE_EQUATIONSOLVER_H
 #define TALLYVOX_ENGINE_EQUATIONSOLVER_H
 
@@ -47,6 +47,9 @@ public:
     std::string Solve(std::string equation, unsigned int& result);
     std::string Solve(std::string equation, unsigned short& result);
     std::string Solve(std::string equation, unsigned char& result);
+    std::string Solve(std::string equation, long long& result);
+    std::string Solve(std::string equation, unsigned long long& result);
+    std::string Solve(std::string equation, double& result);
 
     SolveStatus LastStatus() const { return m_lastStatus; }
 
@@ -55,12 +58,15 @@ private:
     std::string SolveWith(GrammarT const& grammar, std::string const& equation, T& result);
 
     FloatCalculator<boost::spirit::classic::closure_context<FloatCalcClosure>> m_floatCalculator;
+    FloatCalculator<boost::spirit::classic::closure_context<DoubleCalcClosure>> m_doubleCalculator;
     IntCalculator<boost::spirit::classic::closure_context<IntCalcClosure>> m_intCalculator;
     IntCalculator<boost::spirit::classic::closure_context<ShortCalcClosure>> m_shortCalculator;
     IntCalculator<boost::spirit::classic::closure_context<CharCalcClosure>> m_charCalculator;
     IntCalculator<boost::spirit::classic::closure_context<uIntCalcClosure>> m_uIntCalculator;
     IntCalculator<boost::spirit::classic::closure_context<uShortCalcClosure>> m_uShortCalculator;
     IntCalculator<boost::spirit::classic::closure_context<uCharCalcClosure>> m_uCharCalculator;
+    IntCalculator<boost::spirit::classic::closure_context<LongLongCalcClosure>> m_longLongCalculator;
+    IntCalculator<boost::spirit::classic::closure_context<uLongLongCalcClosure>> m_uLongLongCalculator;
     boost::spirit::classic::parse_info<char const*> m_parseInfo;
     SolveStatus m_lastStatus = SolveStatus::SyntaxError;
 };

@@ -5,6 +5,7 @@
 #include <boost/format.hpp>
 
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <locale>
 #include <type_traits>
@@ -13,29 +14,38 @@ namespace tallyvox {
 
 namespace {
 
-// Truncates a float toward zero into a signed 32-bit integer; NaN, the
-// infinities and values outside the int range give -2147483648.
-int FloatIntegerView(float value)
+// Truncates a float or double toward zero into the signed integer I (32 or
+// 64 bits); NaN, the infinities and values outside the range of I give the
+// most negative I.
+template <typename I, typename F>
+I TruncatedIntegerView(F value)
 {
-    if (std::isnan(value) || value >= 2147483648.0f || value < -2147483648.0f)
-        return -2147483647 - 1;
-    return static_cast<int>(value);
+    // 2 to the power of I's width minus one, exact in F.
+    constexpr F limit = F(std::numeric_limits<I>::max() / 2 + 1) * F(2);
+    if (std::isnan(value) || value >= limit || value < -limit)
+        return std::numeric_limits<I>::min();
+    return static_cast<I>(value);
 }
 
 template <typename E, typename I>
 I IntegerView(E value)
 {
-    if constexpr (std::is_same<E, float>::value)
-        return FloatIntegerView(value);
+    if constexpr (std::is_floating_point<E>::value)
+        return TruncatedIntegerView<I>(value);
     else
         return Store<I>(Bits(value));
 }
 
+// The value the Float text shows: a float itself, a double itself, a 64-bit
+// integer converted to the nearest double, any other integer converted to
+// the nearest float.
 template <typename E>
-float FloatView(E value)
+double FloatView(E value)
 {
-    if constexpr (std::is_same<E, float>::value)
+    if constexpr (std::is_floating_point<E>::value)
         return value;
+    else if constexpr (sizeof(E) == 8)
+        return static_cast<double>(value);
     else
         return static_cast<float>(Promote(value));
 }
@@ -93,15 +103,19 @@ Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
     const Conversion conversion;
 
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(Promote(signedView)));
+    if constexpr (sizeof(S) == 8)
+        std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(signedView));
+    else
+        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(Promote(signedView)));
     out.intText = buffer;
 
     // Zero-extend first: "%u" prints a signed argument with its sign, and an
     // 8-bit argument as a character.
-    const auto unsignedView = static_cast<unsigned int>(static_cast<typename IntTraits<I>::Unsigned>(integerView));
+    typedef std::conditional_t<sizeof(I) == 8, unsigned long long, unsigned int> UnsignedView;
+    const auto unsignedView = static_cast<UnsignedView>(static_cast<typename IntTraits<I>::Unsigned>(integerView));
     out.uintText = (UnsignedFormat() % unsignedView).str();
 
-    out.floatText = (FloatFormat() % static_cast<double>(FloatView(value))).str();
+    out.floatText = (FloatFormat() % FloatView(value)).str();
     conversion.PrimitiveToHexString(integerView, out.hex);
     conversion.PrimitiveToBinaryString(value, out.binary);
     return evaluation;
@@ -114,6 +128,10 @@ template Evaluation EvaluateEquation<unsigned int, unsigned int, int>(EquationSo
 template Evaluation EvaluateEquation<unsigned short, unsigned short, short>(EquationSolver&, const std::string&);
 template Evaluation EvaluateEquation<unsigned char, unsigned char, char>(EquationSolver&, const std::string&);
 template Evaluation EvaluateEquation<float, int, int>(EquationSolver&, const std::string&);
+template Evaluation EvaluateEquation<long long, long long, long long>(EquationSolver&, const std::string&);
+template Evaluation EvaluateEquation<unsigned long long, unsigned long long, long long>(
+    EquationSolver&, const std::string&);
+template Evaluation EvaluateEquation<double, long long, long long>(EquationSolver&, const std::string&);
 
 Evaluation EvaluateEquation(EquationSolver& solver, PrimitiveType type, const std::string& equation)
 {
@@ -132,6 +150,12 @@ Evaluation EvaluateEquation(EquationSolver& solver, PrimitiveType type, const st
         return EvaluateEquation<unsigned char, unsigned char, char>(solver, equation);
     case PrimitiveType::Float32:
         return EvaluateEquation<float, int, int>(solver, equation);
+    case PrimitiveType::Int64:
+        return EvaluateEquation<long long, long long, long long>(solver, equation);
+    case PrimitiveType::UInt64:
+        return EvaluateEquation<unsigned long long, unsigned long long, long long>(solver, equation);
+    case PrimitiveType::Float64:
+        return EvaluateEquation<double, long long, long long>(solver, equation);
     }
     return EvaluateEquation<int, int, int>(solver, equation);
 }
@@ -139,10 +163,11 @@ Evaluation EvaluateEquation(EquationSolver& solver, PrimitiveType type, const st
 const std::vector<PrimitiveTypeInfo>& PrimitiveTypes()
 {
     static const std::vector<PrimitiveTypeInfo> types = {
-        {PrimitiveType::Int32, "i32", "Int", "32-bit", 32},      {PrimitiveType::Int16, "i16", "Int", "16-bit", 16},
-        {PrimitiveType::Int8, "i8", "Int", "8-bit", 8},          {PrimitiveType::UInt32, "u32", "uInt", "32-bit", 32},
+        {PrimitiveType::Int64, "i64", "Int", "64-bit", 64},      {PrimitiveType::Int32, "i32", "Int", "32-bit", 32},
+        {PrimitiveType::Int16, "i16", "Int", "16-bit", 16},      {PrimitiveType::Int8, "i8", "Int", "8-bit", 8},
+        {PrimitiveType::UInt64, "u64", "uInt", "64-bit", 64},    {PrimitiveType::UInt32, "u32", "uInt", "32-bit", 32},
         {PrimitiveType::UInt16, "u16", "uInt", "16-bit", 16},    {PrimitiveType::UInt8, "u8", "uInt", "8-bit", 8},
-        {PrimitiveType::Float32, "f32", "Float", "32-bit", 32},
+        {PrimitiveType::Float64, "f64", "Float", "64-bit", 64},  {PrimitiveType::Float32, "f32", "Float", "32-bit", 32},
     };
     return types;
 }
@@ -166,6 +191,17 @@ std::optional<PrimitiveType> PrimitiveTypeFromName(std::string_view name)
         if (info.name == name)
             return info.type;
     return std::nullopt;
+}
+
+std::string PrimitiveTypeNames()
+{
+    std::string names;
+    for (const PrimitiveTypeInfo& info : PrimitiveTypes()) {
+        if (!names.empty())
+            names += ", ";
+        names += info.name;
+    }
+    return names;
 }
 
 } // namespace tallyvox

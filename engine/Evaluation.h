@@ -12,29 +12,32 @@
 
 namespace tallyvox {
 
-// The seven primitive types, in the order of the kind and width lists.
-enum class PrimitiveType { Int32, Int16, Int8, UInt32, UInt16, UInt8, Float32 };
+// The ten primitive types.
+enum class PrimitiveType { Int32, Int16, Int8, UInt32, UInt16, UInt8, Float32, Int64, UInt64, Float64 };
 
 // A primitive type with its names: the short name of the command line and
 // JSON, and the kind and width that the window's two lists show.
 struct PrimitiveTypeInfo {
     PrimitiveType type;
-    std::string_view name;  // "i32", ..., "f32"
+    std::string_view name;  // "i64", "i32", ..., "f32"
     std::string_view kind;  // "Int", "uInt" or "Float"
-    std::string_view width; // "32-bit", "16-bit", "8-bit"
+    std::string_view width; // "64-bit", "32-bit", "16-bit", "8-bit"
     unsigned bits;
 };
 
-// Every primitive type, once.
+// Every primitive type, once: by kind ("Int", "uInt", "Float"), and within a
+// kind widest first.
 const std::vector<PrimitiveTypeInfo>& PrimitiveTypes();
 const PrimitiveTypeInfo& InfoOf(PrimitiveType type);
 
 // The type both programs evaluate in unless told otherwise.
 constexpr PrimitiveType defaultPrimitiveType = PrimitiveType::Int32;
 
-// Short names used on the command line and in JSON: "i32", ..., "f32".
+// Short names used on the command line and in JSON: "i32", ..., "f64".
 std::string_view PrimitiveTypeName(PrimitiveType type);
 std::optional<PrimitiveType> PrimitiveTypeFromName(std::string_view name);
+// All short names in the order of the table, separated by ", ".
+std::string PrimitiveTypeNames();
 
 // Texts that the window shows in the five result fields.
 namespace texts {
@@ -70,7 +73,10 @@ struct Evaluation {
 // E is the evaluation type, I the integer view (Hex and uInt texts), S the
 // signed view (Int text): <int,int,int>, <short,short,short>, <char,char,char>,
 // <unsigned int,unsigned int,int>, <unsigned short,unsigned short,short>,
-// <unsigned char,unsigned char,char> and <float,int,int>.
+// <unsigned char,unsigned char,char>, <float,int,int>,
+// <long long,long long,long long>,
+// <unsigned long long,unsigned long long,long long> and
+// <double,long long,long long>.
 template <typename E, typename I, typename S>
 Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation);
 

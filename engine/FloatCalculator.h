@@ -1,6 +1,7 @@
-// The single-precision expression grammar. Same construction as the integer
-// grammar, without the bitwise and shift levels, "%" and "~", and with one
-// unsigned real-number literal in place of the integer literals.
+// The floating-point expression grammar, instantiated for `float` and for
+// `double`. Same construction as the integer grammar, without the bitwise and
+// shift levels, "%" and "~", and with one unsigned real-number literal in
+// place of the integer literals.
 #ifndef TALLYVOX_ENGINE_FLOATCALCULATOR_H
 #define TALLYVOX_ENGINE_FLOATCALCULATOR_H
 
@@ -13,24 +14,35 @@
 
 namespace tallyvox {
 
+// IEEE 754 arithmetic in F, every result rounded to F.
+template <typename F>
 struct FloatArithmetic {
-    static float LogicalOr(float a, float b) { return (a != 0.0f || b != 0.0f) ? 1.0f : 0.0f; }
-    static float LogicalAnd(float a, float b) { return (a != 0.0f && b != 0.0f) ? 1.0f : 0.0f; }
-    static float Equal(float a, float b) { return a == b ? 1.0f : 0.0f; }
-    static float NotEqual(float a, float b) { return a != b ? 1.0f : 0.0f; }
-    static float Less(float a, float b) { return a < b ? 1.0f : 0.0f; }
-    static float LessEqual(float a, float b) { return a <= b ? 1.0f : 0.0f; }
-    static float Greater(float a, float b) { return a > b ? 1.0f : 0.0f; }
-    static float GreaterEqual(float a, float b) { return a >= b ? 1.0f : 0.0f; }
-    static float Add(float a, float b) { return a + b; }
-    static float Subtract(float a, float b) { return a - b; }
-    static float Multiply(float a, float b) { return a * b; }
+    static F LogicalOr(F a, F b) { return (a != F(0) || b != F(0)) ? F(1) : F(0); }
+    static F LogicalAnd(F a, F b) { return (a != F(0) && b != F(0)) ? F(1) : F(0); }
+    static F Equal(F a, F b) { return a == b ? F(1) : F(0); }
+    static F NotEqual(F a, F b) { return a != b ? F(1) : F(0); }
+    static F Less(F a, F b) { return a < b ? F(1) : F(0); }
+    static F LessEqual(F a, F b) { return a <= b ? F(1) : F(0); }
+    static F Greater(F a, F b) { return a > b ? F(1) : F(0); }
+    static F GreaterEqual(F a, F b) { return a >= b ? F(1) : F(0); }
+    static F Add(F a, F b) { return a + b; }
+    static F Subtract(F a, F b) { return a - b; }
+    static F Multiply(F a, F b) { return a * b; }
     // IEEE division: x/0 is an infinity, 0/0 the default NaN.
-    static float Divide(float a, float b) { return a / b; }
-    static float Negate(float b) { return -b; }
-    static float Increment(float b) { return b + 1.0f; }
-    static float Decrement(float b) { return b - 1.0f; }
-    static float LogicalNot(float b) { return b == 0.0f ? 1.0f : 0.0f; }
+    static F Divide(F a, F b) { return a / b; }
+    static F Negate(F b) { return -b; }
+    static F Increment(F b) { return b + F(1); }
+    static F Decrement(F b) { return b - F(1); }
+    static F LogicalNot(F b) { return b == F(0) ? F(1) : F(0); }
+
+    // A literal's value: the double nearest to its text, rounded to F.
+    static F FromLiteral(double value)
+    {
+        if constexpr (std::is_same<F, float>::value)
+            return DoubleToFloat(value);
+        else
+            return value;
+    }
 };
 
 template <typename ContextT>
@@ -46,25 +58,26 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
         {
             using namespace boost::spirit::classic;
             using phoenix::arg1;
-            typedef FloatArithmetic A;
+            typedef typename ContextT::attr_t F;
+            typedef FloatArithmetic<F> A;
 
-            const BinaryFunction<float, &A::LogicalOr> logicalOrOp;
-            const BinaryFunction<float, &A::LogicalAnd> logicalAndOp;
-            const BinaryFunction<float, &A::Equal> equal;
-            const BinaryFunction<float, &A::NotEqual> notEqual;
-            const BinaryFunction<float, &A::Less> less;
-            const BinaryFunction<float, &A::LessEqual> lessEqual;
-            const BinaryFunction<float, &A::Greater> greater;
-            const BinaryFunction<float, &A::GreaterEqual> greaterEqual;
-            const BinaryFunction<float, &A::Add> add;
-            const BinaryFunction<float, &A::Subtract> subtract;
-            const BinaryFunction<float, &A::Multiply> multiply;
-            const BinaryFunction<float, &A::Divide> divide;
-            const UnaryFunction<float, float, &A::Negate> negate;
-            const UnaryFunction<float, float, &A::Increment> increment;
-            const UnaryFunction<float, float, &A::Decrement> decrement;
-            const UnaryFunction<float, float, &A::LogicalNot> logicalNot;
-            const UnaryFunction<float, double, &DoubleToFloat> toFloat;
+            const BinaryFunction<F, &A::LogicalOr> logicalOrOp;
+            const BinaryFunction<F, &A::LogicalAnd> logicalAndOp;
+            const BinaryFunction<F, &A::Equal> equal;
+            const BinaryFunction<F, &A::NotEqual> notEqual;
+            const BinaryFunction<F, &A::Less> less;
+            const BinaryFunction<F, &A::LessEqual> lessEqual;
+            const BinaryFunction<F, &A::Greater> greater;
+            const BinaryFunction<F, &A::GreaterEqual> greaterEqual;
+            const BinaryFunction<F, &A::Add> add;
+            const BinaryFunction<F, &A::Subtract> subtract;
+            const BinaryFunction<F, &A::Multiply> multiply;
+            const BinaryFunction<F, &A::Divide> divide;
+            const UnaryFunction<F, F, &A::Negate> negate;
+            const UnaryFunction<F, F, &A::Increment> increment;
+            const UnaryFunction<F, F, &A::Decrement> decrement;
+            const UnaryFunction<F, F, &A::LogicalNot> logicalNot;
+            const UnaryFunction<F, double, &A::FromLiteral> fromLiteral;
 
             expression = logicalOr[self.val = arg1];
 
@@ -99,7 +112,7 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
                 | (str_p("--") >> primary[unary.val = decrement(arg1)])
                 | (ch_p('!') >> primary[unary.val = logicalNot(arg1)]);
 
-            primary = realLiteral_p[primary.val = toFloat(arg1)]
+            primary = realLiteral_p[primary.val = fromLiteral(arg1)]
                 | (ch_p('(') >> logicalOr[primary.val = arg1] >> ch_p(')'));
         }
 

@@ -62,8 +62,14 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             const UnaryFunction<T, T, &A::Negate> negate;
             const UnaryFunction<T, T, &A::LogicalNot> logicalNot;
             const UnaryFunction<T, T, &A::Complement> complement;
-            const UnaryFunction<T, int, &A::FromSigned> fromSigned;
-            const UnaryFunction<T, unsigned int, &A::FromUnsigned> fromUnsigned;
+            typedef typename A::DecimalLiteral DecimalLiteral;
+            typedef typename A::PrefixedLiteral PrefixedLiteral;
+            const UnaryFunction<T, DecimalLiteral, &A::FromSigned> fromSigned;
+            const UnaryFunction<T, PrefixedLiteral, &A::FromUnsigned> fromUnsigned;
+            // The literal parsers of the slot's width: 32 bits, or 64 for the 64-bit types.
+            const int_parser<DecimalLiteral, 10, 1, -1> decimal_p;
+            const uint_parser<PrefixedLiteral, 16, 1, -1> hexadecimal_p;
+            const uint_parser<PrefixedLiteral, 2, 1, -1> binary_p;
 
             expression = logicalOr[self.val = arg1];
 
@@ -113,9 +119,9 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
                 | (ch_p('!') >> primary[unary.val = logicalNot(arg1)])
                 | (ch_p('~') >> primary[unary.val = complement(arg1)]);
 
-            primary = (str_p("0x") >> hex_p[primary.val = fromUnsigned(arg1)])
-                | (str_p("0b") >> bin_p[primary.val = fromUnsigned(arg1)])
-                | int_p[primary.val = fromSigned(arg1)]
+            primary = (str_p("0x") >> hexadecimal_p[primary.val = fromUnsigned(arg1)])
+                | (str_p("0b") >> binary_p[primary.val = fromUnsigned(arg1)])
+                | decimal_p[primary.val = fromSigned(arg1)]
                 | (ch_p('(') >> logicalOr[primary.val = arg1] >> ch_p(')'));
         }
 

@@ -1,7 +1,7 @@
 // libFuzzer target for the expression engine and the five result texts.
 //
 // Every input (at most 500 bytes) is one equation line. It is evaluated in all
-// seven primitive types through the evaluation code that the window and the
+// ten primitive types through the evaluation code that the window and the
 // command-line tool share, and the outcome is checked against properties that
 // hold for every line. A violated property aborts with a description, which
 // libFuzzer reports as a crash and saves as a reproducer.
@@ -26,7 +26,7 @@ namespace {
 
 struct TypeInfo {
     PrimitiveType type;
-    unsigned width; // bits of the integer view (32 for float)
+    unsigned width; // bits of the type (the integer view has as many)
     bool isSigned;  // signedness of the evaluation type
     bool isFloat;
 };
@@ -35,7 +35,8 @@ constexpr TypeInfo allTypes[] = {
     {PrimitiveType::Int32, 32, true, false},   {PrimitiveType::Int16, 16, true, false},
     {PrimitiveType::Int8, 8, true, false},     {PrimitiveType::UInt32, 32, false, false},
     {PrimitiveType::UInt16, 16, false, false}, {PrimitiveType::UInt8, 8, false, false},
-    {PrimitiveType::Float32, 32, true, true},
+    {PrimitiveType::Float32, 32, true, true},   {PrimitiveType::Int64, 64, true, false},
+    {PrimitiveType::UInt64, 64, false, false}, {PrimitiveType::Float64, 64, true, true},
 };
 
 const char* StatusName(SolveStatus status)
@@ -127,18 +128,23 @@ bool ReadDigits(const std::string& text, std::size_t from, unsigned radix, std::
     return true;
 }
 
-std::string FormatFloat(float value)
+std::string FormatFloat(double value)
 {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(value));
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%f", value);
     return buffer;
 }
 
-// The value written by a direct Solve call as the 32-bit pattern of its
-// promoted value (the IEEE pattern for float); false when Solve failed or its
-// status disagrees with whether the preset result changed.
+std::uint64_t Mask(unsigned width)
+{
+    return width == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
+}
+
+// The value written by a direct Solve call as the pattern of its promoted
+// value (the IEEE pattern for float and double); false when Solve failed or
+// its status disagrees with whether the preset result changed.
 template <typename T>
-bool SolveBits(EquationSolver& solver, const std::string& line, std::uint32_t& bits, SolveStatus& status)
+bool SolveBits(EquationSolver& solver, const std::string& line, std::uint64_t& bits, SolveStatus& status)
 {
     // A preset that no line can produce would be ideal; any fixed value shows
     // a write on failure unless the write happens to store that same value.
@@ -149,14 +155,18 @@ bool SolveBits(EquationSolver& solver, const std::string& line, std::uint32_t& b
         return result == T(0x5a);
     if (!remainder.empty())
         return false;
-    if constexpr (std::is_same<T, float>::value)
+    if constexpr (std::is_same<T, float>::value) {
+        std::uint32_t pattern;
+        std::memcpy(&pattern, &result, sizeof pattern);
+        bits = pattern;
+    } else if constexpr (std::is_same<T, double>::value)
         std::memcpy(&bits, &result, sizeof bits);
     else
         bits = tallyvox::Bits(result);
     return true;
 }
 
-bool SolveDirect(EquationSolver& solver, PrimitiveType type, const std::string& line, std::uint32_t& bits,
+bool SolveDirect(EquationSolver& solver, PrimitiveType type, const std::string& line, std::uint64_t& bits,
     SolveStatus& status)
 {
     switch (type) {
@@ -174,6 +184,12 @@ bool SolveDirect(EquationSolver& solver, PrimitiveType type, const std::string& 
         return SolveBits<unsigned char>(solver, line, bits, status);
     case PrimitiveType::Float32:
         return SolveBits<float>(solver, line, bits, status);
+    case PrimitiveType::Int64:
+        return SolveBits<long long>(solver, line, bits, status);
+    case PrimitiveType::UInt64:
+        return SolveBits<unsigned long long>(solver, line, bits, status);
+    case PrimitiveType::Float64:
+        return SolveBits<double>(solver, line, bits, status);
     }
     return false;
 }
@@ -182,7 +198,7 @@ bool SolveDirect(EquationSolver& solver, PrimitiveType type, const std::string& 
 // writes that value.
 void CheckSuccess(const std::string& line, const TypeInfo& info, const Evaluation& e, EquationSolver& solver)
 {
-    const std::uint64_t mask = (std::uint64_t(1) << info.width) - 1;
+    const std::uint64_t mask = Mask(info.width);
     CHECK(e.remainder.empty());
 
     // Hex: "0x", lower-case digits; two for 8-bit views, no leading zeros otherwise.
@@ -209,37 +225,51 @@ void CheckSuccess(const std::string& line, const TypeInfo& info, const Evaluatio
     CHECK(!(negative && magnitude == 0));
     const std::uint64_t half = std::uint64_t(1) << (info.width - 1);
     CHECK(negative ? magnitude <= half : magnitude < half);
-    const std::int64_t intValue = negative ? -std::int64_t(magnitude) : std::int64_t(magnitude);
+    const std::int64_t intValue = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
     CHECK((std::uint64_t(intValue) & mask) == hex);
 
     // Binary: exactly the width's digits after the prefix.
     const std::string prefix = info.isFloat ? "*Bitwise* binary: 0b" : "0b";
-    const unsigned binaryDigits = info.isFloat ? 32 : info.width;
+    const unsigned binaryDigits = info.width;
     std::uint64_t binary = 0;
     CHECK(e.texts.binary.size() == prefix.size() + binaryDigits);
     CHECK(e.texts.binary.compare(0, prefix.size(), prefix) == 0 && ReadDigits(e.texts.binary, prefix.size(), 2, binary));
 
-    std::uint32_t valueBits;
+    std::uint64_t valueBits;
     if (info.isFloat) {
-        // The Binary text is the IEEE pattern; Float and the integer view follow from it.
-        valueBits = static_cast<std::uint32_t>(binary);
-        float value;
-        std::memcpy(&value, &valueBits, sizeof value);
+        // The Binary text is the IEEE pattern; Float and the integer view
+        // (truncated to 32 or 64 bits) follow from it.
+        valueBits = binary;
+        double value;
+        if (info.width == 32) {
+            const auto pattern = static_cast<std::uint32_t>(binary);
+            float single;
+            std::memcpy(&single, &pattern, sizeof single);
+            value = single;
+        } else {
+            std::memcpy(&value, &binary, sizeof value);
+        }
         CHECK(e.texts.floatText == FormatFloat(value));
-        const double truncated = std::trunc(static_cast<double>(value));
-        const bool fits = !std::isnan(value) && truncated >= -2147483648.0 && truncated <= 2147483647.0;
-        CHECK(intValue == (fits ? std::int64_t(truncated) : std::int64_t(INT32_MIN)));
+        const double truncated = std::trunc(value);
+        const double limit = info.width == 32 ? 2147483648.0 : 9223372036854775808.0;
+        const bool fits = !std::isnan(value) && truncated >= -limit && truncated < limit;
+        const std::int64_t smallest = info.width == 32 ? std::int64_t(INT32_MIN) : INT64_MIN;
+        CHECK(intValue == (fits ? std::int64_t(truncated) : smallest));
     } else {
-        // Binary shows the same pattern; Float is the value (signed or unsigned by the type) as a float.
+        // Binary shows the same pattern; Float is the value (signed or unsigned
+        // by the type) as a float, or as a double for the 64-bit types.
         CHECK(binary == hex);
-        valueBits = static_cast<std::uint32_t>(hex);
-        const double value = info.isSigned ? double(intValue) : double(uintValue);
-        CHECK(e.texts.floatText == FormatFloat(static_cast<float>(value)));
+        valueBits = hex;
+        if (info.width == 64)
+            CHECK(e.texts.floatText
+                == FormatFloat(info.isSigned ? static_cast<double>(intValue) : static_cast<double>(uintValue)));
+        else
+            CHECK(e.texts.floatText == FormatFloat(static_cast<float>(info.isSigned ? intValue : std::int64_t(uintValue))));
     }
 
     // Evaluated again, the line gives the same value: the same solver, asked
     // directly, writes the value the texts show.
-    std::uint32_t solvedBits = 0;
+    std::uint64_t solvedBits = 0;
     SolveStatus status;
     CHECK(SolveDirect(solver, info.type, line, solvedBits, status));
     CHECK(status == SolveStatus::Success);
@@ -280,7 +310,7 @@ void CheckFailure(const std::string& line, const std::string& equation, const Ty
     // Solve returns an empty string for these failures too ("~(", a division
     // by zero); the caller's result must stay untouched all the same.
     if (e.remainder.empty()) {
-        std::uint32_t bits = 0;
+        std::uint64_t bits = 0;
         SolveStatus status;
         CHECK(SolveDirect(solver, info.type, line, bits, status));
         CHECK(status == e.status);
@@ -318,8 +348,8 @@ bool IsRealLiteral(const std::string& text)
 }
 
 // A literal made of the input's digits, points, exponent marks and signs
-// has the value that C gives its text as a double literal, converted to
-// float: the nearest double, then the nearest float (strtof, rounding once,
+// has the value that C gives its text as a double literal: in double that
+// double, in float that double converted to float (strtof, rounding once,
 // would differ near float midpoints).
 void CheckLiteral(const std::string& input, EquationSolver& solver)
 {
@@ -333,11 +363,15 @@ void CheckLiteral(const std::string& input, EquationSolver& solver)
     float single = 0.0f;
     solver.Solve(text, single);
     const float expected = static_cast<float>(reference);
-    if (solver.LastStatus() != SolveStatus::Success || std::memcmp(&single, &expected, sizeof single) != 0) {
+    const bool singleRight = solver.LastStatus() == SolveStatus::Success && std::memcmp(&single, &expected, sizeof single) == 0;
+    double wide = 0.0;
+    solver.Solve(text, wide);
+    const bool wideRight = solver.LastStatus() == SolveStatus::Success && std::memcmp(&wide, &reference, sizeof wide) == 0;
+    if (!singleRight || !wideRight) {
         std::fprintf(stderr, "\nProperty violated: a literal's value is its nearest double rounded to float\n  literal ");
         PrintEscaped(text);
-        std::fprintf(stderr, "\n  status %s, value %a, expected %a\n", StatusName(solver.LastStatus()),
-            static_cast<double>(single), static_cast<double>(expected));
+        std::fprintf(stderr, "\n  float %a (expected %a), double %a (expected %a)\n", static_cast<double>(single),
+            static_cast<double>(expected), wide, reference);
         std::abort();
     }
 }
@@ -361,6 +395,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool haveIntegerParse = false;
     Evaluation integerParse;
+    bool haveFloatParse = false;
+    Evaluation floatParse;
     for (const TypeInfo& info : allTypes) {
         const Evaluation e = tallyvox::EvaluateEquation(solver, info.type, line);
 
@@ -378,17 +414,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (equation.size() != line.size())
             CHECK(SameEvaluation(e, tallyvox::EvaluateEquation(solver, info.type, equation)));
 
-        // The integer grammars differ only in their slot type, so they accept
-        // the same lines and stop at the same place.
-        if (!info.isFloat) {
-            const bool syntaxError = e.status == SolveStatus::SyntaxError;
-            if (!haveIntegerParse) {
-                integerParse = e;
-                haveIntegerParse = true;
-            } else {
-                CHECK(syntaxError == (integerParse.status == SolveStatus::SyntaxError));
-                CHECK(!syntaxError || e.remainder == integerParse.remainder);
-            }
+        // The eight integer grammars differ only in their slot type, and so do
+        // the two float grammars: each family accepts the same lines and stops
+        // at the same place.
+        bool& haveParse = info.isFloat ? haveFloatParse : haveIntegerParse;
+        Evaluation& firstParse = info.isFloat ? floatParse : integerParse;
+        const bool syntaxError = e.status == SolveStatus::SyntaxError;
+        if (!haveParse) {
+            firstParse = e;
+            haveParse = true;
+        } else {
+            CHECK(syntaxError == (firstParse.status == SolveStatus::SyntaxError));
+            CHECK(!syntaxError || e.remainder == firstParse.remainder);
         }
     }
     return 0;

@@ -273,7 +273,7 @@ class CalculatorWindow(unittest.TestCase):
         self.assertEqual(self.selected_item(KIND_LIST), "Int")
         self.assertEqual(
             [item.get_name() for item in walk(lists[0]) if item.get_role() == Atspi.Role.MENU_ITEM],
-            ["32-bit", "16-bit", "8-bit"],
+            ["64-bit", "32-bit", "16-bit", "8-bit"],
         )
         self.find_one("push button", "Clear")
 

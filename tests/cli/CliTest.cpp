@@ -133,6 +133,15 @@ TEST(CliJson, EachTypeNameGivesItsOwnTexts)
             "*Bitwise* binary: 0b10111111100000000000000000000000",
             R"("ok": true, "hex": "0xfffffffe", "int": "-2", "float": "-2.500000", "uint": "+4294967294", )"
             R"("binary": "*Bitwise* binary: 0b11000000001000000000000000000000")"},
+        {"i64", "0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones32 + ones32,
+            R"("ok": false, "error": "syntax", "remainder": ".5")"},
+        {"u64", "0xffffffffffffffff", "-1", "18446744073709551616.000000", "+18446744073709551615",
+            "0b" + ones32 + ones32, R"("ok": false, "error": "syntax", "remainder": ".5")"},
+        {"f64", "0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615",
+            "*Bitwise* binary: 0b1011111111110000000000000000000000000000000000000000000000000000",
+            R"("ok": true, "hex": "0xfffffffffffffffe", "int": "-2", "float": "-2.500000", )"
+            R"("uint": "+18446744073709551614", )"
+            R"("binary": "*Bitwise* binary: 0b1100000000000100000000000000000000000000000000000000000000000000")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -145,6 +154,26 @@ TEST(CliJson, EachTypeNameGivesItsOwnTexts)
                 + R"(", "uint": ")" + c.uintText + R"(", "binary": ")" + c.binary + R"("})");
         EXPECT_EQ(lines[1], std::string(R"({"expression": "-2.5", "type": ")") + c.type + "\", " + c.floatLine + "}");
     }
+}
+
+// The examples of the 64-bit types, as a user types them.
+TEST(CliPlain, SixtyFourBitExamples)
+{
+    const CliRun wrapped = RunCli({"-t", "i64", "0x7FFFFFFFFFFFFFFF+1"});
+    EXPECT_EQ(wrapped.out, "Hex: 0x8000000000000000\nInt: -9223372036854775808\nFloat: -9223372036854775808.000000\n"
+                           "uInt: +9223372036854775808\nBinary: 0b1" + std::string(63, '0') + "\n");
+    const CliRun minusOne = RunCli({"-t", "u64", "--", "-1"});
+    EXPECT_NE(minusOne.out.find("\nuInt: +18446744073709551615\nBinary: 0b" + std::string(64, '1') + "\n"),
+        std::string::npos) << minusOne.out;
+    const CliRun sum = RunCli({"-t", "f64", "0.1+0.2"});
+    EXPECT_EQ(sum.out, "Hex: 0x0\nInt: 0\nFloat: 0.300000\nuInt: +0\n"
+                       "Binary: *Bitwise* binary: 0b0011111111010011001100110011001100110011001100110011001100110100\n");
+    EXPECT_NE(RunCli({"-t", "i64", "1<<63>>63"}).out.find("\nInt: -1\n"), std::string::npos);
+    const CliRun division = RunCli({"-t", "i64", "10%0"});
+    EXPECT_EQ(division.status, 1);
+    EXPECT_EQ(division.err, "Division by zero\n");
+    const std::string help = RunCli({"--help"}).out;
+    EXPECT_NE(help.find("i64, i32, i16, i8, u64, u32, u16, u8, f64, f32"), std::string::npos) << help;
 }
 
 TEST(CliPlain, FloatNaNShowsItsBitPattern)
@@ -257,9 +286,9 @@ TEST(CliUsage, UnknownOptionOrTypeIsNamedWithStatusTwo)
     const CliRun option = RunCli({"--frobnicate", "1"});
     EXPECT_EQ(option.status, 2);
     EXPECT_NE(option.err.find("--frobnicate"), std::string::npos);
-    const CliRun type = RunCli({"-t", "i64", "1"});
+    const CliRun type = RunCli({"-t", "i128", "1"});
     EXPECT_EQ(type.status, 2);
-    EXPECT_NE(type.err.find("i64"), std::string::npos);
+    EXPECT_NE(type.err.find("'i128' (use one of i64, i32, i16, i8, u64, u32, u16, u8, f64, f32)"), std::string::npos);
     const CliRun missing = RunCli({"-t"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(RunCli({"--help"}).status, 0);

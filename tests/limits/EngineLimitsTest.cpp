@@ -152,6 +152,32 @@ TEST_P(WorstLines, EvaluateCorrectlyAndFastInEveryType)
     });
 }
 
+// The 64-bit grammars come from the same templates as the 32-bit ones: each
+// worst line parses, or stops at the same place, in long long and unsigned
+// long long as in int, and in double as in float, within the same stack.
+template <typename Wide, typename Narrow>
+void ExpectSameParse(EquationSolver& solver, const std::string& line, const char* typeName)
+{
+    Narrow narrow = Narrow(0);
+    const std::string narrowRemainder = solver.Solve(line, narrow);
+    const SolveStatus narrowStatus = solver.LastStatus();
+    Wide wide = Wide(0);
+    const std::string wideRemainder = solver.Solve(line, wide);
+    EXPECT_EQ(solver.LastStatus() == SolveStatus::SyntaxError, narrowStatus == SolveStatus::SyntaxError) << typeName;
+    EXPECT_EQ(wideRemainder, narrowRemainder) << typeName;
+}
+
+TEST_P(WorstLines, ParseAlikeInTheSixtyFourBitTypes)
+{
+    const LineCase& c = GetParam();
+    RunWithStack(stackSize, [&] {
+        EquationSolver solver;
+        ExpectSameParse<long long, int>(solver, c.line, "long long");
+        ExpectSameParse<unsigned long long, unsigned int>(solver, c.line, "unsigned long long");
+        ExpectSameParse<double, float>(solver, c.line, "double");
+    });
+}
+
 // A syntax error that leaves the line after its first `skip` characters.
 Expected RestAfter(const std::string& line, std::size_t skip)
 {
@@ -271,6 +297,9 @@ void ExpectRefusedInEveryType(const std::string& line)
     ExpectRefused<unsigned short>(solver, line, "unsigned short");
     ExpectRefused<unsigned char>(solver, line, "unsigned char");
     ExpectRefused<float>(solver, line, "float");
+    ExpectRefused<long long>(solver, line, "long long");
+    ExpectRefused<unsigned long long>(solver, line, "unsigned long long");
+    ExpectRefused<double>(solver, line, "double");
 }
 
 TEST(LineLimit, SolveRefusesLongerLinesWithoutParsingThem)

@@ -1,0 +1,102 @@
+// The steps of every Solve overload, for the source files that instantiate
+// the grammars. The grammars are split over several files so that they
+// compile in parallel; each file instantiates SolveWith for its own grammars.
+#ifndef TALLYVOX_ENGINE_SOLVEWITH_H
+#define TALLYVOX_ENGINE_SOLVEWITH_H
+
+#include "EquationSolver.h"
+
+#include <string>
+
+namespace tallyvox {
+
+namespace solving {
+
+// The scanner policy of every parse: before each token it skips blanks, the
+// bytes for which isspace holds in the "C" locale (space, tab, line feed,
+// vertical tab, form feed, carriage return), taken as unsigned. It is the
+// policy that `parse` uses for the space_p skipper, with the byte test done
+// inline instead of by a C library call for each byte looked at.
+struct BlankSkipper : boost::spirit::classic::skipper_iteration_policy<> {
+    BlankSkipper() = default;
+
+    template <typename PolicyT>
+    BlankSkipper(PolicyT const& other) : boost::spirit::classic::skipper_iteration_policy<>(other)
+    {
+    }
+
+    static bool IsBlank(char ch)
+    {
+        const auto byte = static_cast<unsigned char>(ch);
+        return byte == ' ' || (byte >= '\t' && byte <= '\r');
+    }
+
+    template <typename ScannerT>
+    void skip(ScannerT const& scan) const
+    {
+        while (scan.first != scan.last && IsBlank(*scan.first))
+            ++scan.first;
+    }
+};
+
+typedef boost::spirit::classic::scanner<char const*, boost::spirit::classic::scanner_policies<BlankSkipper>>
+    BlankSkippingScanner;
+
+template <typename GrammarT>
+inline void ClearFlags(GrammarT const&)
+{
+}
+
+template <typename ContextT>
+inline void ClearFlags(IntCalculator<ContextT> const& grammar)
+{
+    grammar.m_divisionByZero = false;
+}
+
+template <typename GrammarT>
+inline bool DividedByZero(GrammarT const&)
+{
+    return false;
+}
+
+template <typename ContextT>
+inline bool DividedByZero(IntCalculator<ContextT> const& grammar)
+{
+    return grammar.m_divisionByZero;
+}
+
+} // namespace solving
+
+template <typename GrammarT, typename T>
+std::string EquationSolver::SolveWith(GrammarT const& grammar, std::string const& equation, T& result)
+{
+    using namespace boost::spirit::classic;
+    T local = T();
+    solving::ClearFlags(grammar);
+    // As parse(text, parser, space_p): the range ends at the first NUL character.
+    char const* first = equation.c_str();
+    char const* const last = first + std::char_traits<char>::length(first);
+    if (static_cast<std::size_t>(last - first) > maxEquationLength) {
+        m_parseInfo = parse_info<char const*>(first, false, false, 0);
+        m_lastStatus = SolveStatus::TooLong;
+        return std::string(first, last);
+    }
+    solving::BlankSkippingScanner scan(first, last);
+    const match<nil_t> hit = (grammar[phoenix::var(local) = phoenix::arg1] >> !end_p).parse(scan);
+    m_parseInfo = parse_info<char const*>(first, hit, hit && first == last, hit.length());
+    if (!m_parseInfo.full) {
+        m_lastStatus = SolveStatus::SyntaxError;
+        return std::string(m_parseInfo.stop);
+    }
+    if (solving::DividedByZero(grammar)) {
+        m_lastStatus = SolveStatus::DivisionByZero;
+        return std::string();
+    }
+    m_lastStatus = SolveStatus::Success;
+    result = local;
+    return std::string();
+}
+
+} // namespace tallyvox
+
+#endif
