@@ -393,10 +393,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckLiteral(line, solver);
 
-    bool haveIntegerParse = false;
-    Evaluation integerParse;
-    bool haveFloatParse = false;
-    Evaluation floatParse;
+    // Grammars that differ only in their slot type accept the same lines and
+    // stop at the same place: the six integer types of at most 32 bits, the
+    // two 64-bit integer types (whose literals have a wider range), and the
+    // two float types.
+    bool haveParse[3] = {false, false, false};
+    Evaluation firstParses[3];
     for (const TypeInfo& info : allTypes) {
         const Evaluation e = tallyvox::EvaluateEquation(solver, info.type, line);
 
@@ -414,15 +416,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (equation.size() != line.size())
             CHECK(SameEvaluation(e, tallyvox::EvaluateEquation(solver, info.type, equation)));
 
-        // The eight integer grammars differ only in their slot type, and so do
-        // the two float grammars: each family accepts the same lines and stops
-        // at the same place.
-        bool& haveParse = info.isFloat ? haveFloatParse : haveIntegerParse;
-        Evaluation& firstParse = info.isFloat ? floatParse : integerParse;
+        const int family = info.isFloat ? 2 : info.width == 64 ? 1 : 0;
+        Evaluation& firstParse = firstParses[family];
         const bool syntaxError = e.status == SolveStatus::SyntaxError;
-        if (!haveParse) {
+        if (!haveParse[family]) {
             firstParse = e;
-            haveParse = true;
+            haveParse[family] = true;
         } else {
             CHECK(syntaxError == (firstParse.status == SolveStatus::SyntaxError));
             CHECK(!syntaxError || e.remainder == firstParse.remainder);
