@@ -52,7 +52,6 @@ packages=(
   dbus-daemon at-spi2-core             # a11y test: session bus, accessibility bus and registry
   python3-gi gir1.2-atspi-2.0          # a11y test: the AT-SPI client in Python
   locales                              # locale test: localedef compiles de_DE.UTF-8
-  gcc                                  # compiler differential test: compiles its C reference program
 )
 
 install_deps() { # package...
