@@ -5,18 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace tallyvox::test {
 namespace {
-
-std::uint32_t BitPattern(float value)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 struct FloatCase {
     const char* line;

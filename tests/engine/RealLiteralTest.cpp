@@ -19,13 +19,6 @@
 namespace tallyvox::test {
 namespace {
 
-std::uint32_t BitPattern(float value)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 struct LiteralCase {
     std::string literal;
     std::uint32_t bits; // float nearest to the double nearest to the text, by exact rational arithmetic

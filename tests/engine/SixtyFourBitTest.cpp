@@ -112,13 +112,6 @@ TEST(SixtyFourBitDivision, ByZeroFailsTheEvaluation)
     }
 }
 
-std::uint64_t BitPattern(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 struct DoubleCase {
     const char* line;
     std::uint64_t bits;

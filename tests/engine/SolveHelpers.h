@@ -4,6 +4,8 @@
 
 #include "EquationSolver.h"
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -31,6 +33,21 @@ Outcome<T> SolveIn(EquationSolver& solver, const std::string& line, T sentinel =
     if (outcome.status == SolveStatus::Success)
         outcome.value = result;
     return outcome;
+}
+
+// The IEEE 754 bit pattern of a float or a double.
+inline std::uint32_t BitPattern(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+inline std::uint64_t BitPattern(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 } // namespace tallyvox::test
