@@ -1,8 +1,11 @@
 #include "LineReader.h"
 
+#include "CharacterCount.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <poll.h>
 #include <unistd.h>
 
@@ -21,6 +24,9 @@ LineReader::Result LineReader::Next(std::string& text, std::size_t& length)
 {
     text.clear();
     length = 0;
+    // The line arrives in pieces of the buffer; a character may be split
+    // between two of them.
+    CharacterCounter characters;
     bool any = false;
     bool ended = false; // a NUL byte has ended the equation
     for (;;) {
@@ -29,6 +35,7 @@ LineReader::Result LineReader::Next(std::string& text, std::size_t& length)
             case Fill::Filled:
                 break;
             case Fill::End:
+                length = characters.Count();
                 return any ? Result::Line : Result::End;
             case Fill::Failed:
                 return Result::Failed;
@@ -46,12 +53,13 @@ LineReader::Result LineReader::Next(std::string& text, std::size_t& length)
             const std::size_t part = nul ? static_cast<std::size_t>(nul - start) : segment;
             if (text.size() < m_keep)
                 text.append(start, std::min(part, m_keep - text.size()));
-            length += part;
+            characters.Add(std::string_view(start, part));
             ended = nul != nullptr;
         }
         m_begin += segment;
         if (newline) {
             ++m_begin;
+            length = characters.Count();
             return Result::Line;
         }
     }

@@ -27,8 +27,9 @@ public:
 
     // The next line without its newline. A NUL byte ends the equation:
     // `text` receives the line up to its first NUL byte, at most `keep`
-    // bytes of it, and `length` the length of that whole part. A last line
-    // without a newline is still a line.
+    // bytes of it, and `length` the number of characters of that whole part
+    // (as CountCharacters counts them). A last line without a newline is
+    // still a line.
     Result Next(std::string& text, std::size_t& length);
 
     int ErrorNumber() const { return m_error; }

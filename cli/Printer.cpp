@@ -71,7 +71,7 @@ void Printer::JsonStart(const std::string& equation)
 void Printer::PrintJson(const std::string& equation, const Evaluation& result)
 {
     if (result.status == SolveStatus::TooLong) {
-        PrintTooLong(equation, equation.size());
+        PrintTooLong(equation, CountCharacters(equation));
         return;
     }
     JsonStart(equation);
@@ -138,7 +138,7 @@ void Printer::PrintPlain(const std::string& equation, const Evaluation& result)
         m_output.Error(m_message);
         break;
     case SolveStatus::TooLong:
-        PrintTooLong(equation, equation.size());
+        PrintTooLong(equation, CountCharacters(equation));
         break;
     }
 }

@@ -18,8 +18,9 @@ public:
     Printer(PrimitiveType type, bool json, Output& output, bool caret);
 
     // Evaluates one equation and prints its result; false when it failed.
-    // `length` is the length of the whole equation when `equation` holds
-    // only its beginning.
+    // `length` is the number of characters of the whole equation (as
+    // CountCharacters counts them), which `equation` may hold only the
+    // beginning of.
     bool Evaluate(const std::string& equation, std::size_t length);
 
 private:

@@ -44,7 +44,8 @@ Plain output: five lines "Hex: ...", "Int: ...", "Float: ...", "uInt: ...",
 "Binary: ...". Errors go to standard error: "Equation Error at: REST" for a
 line that does not parse (REST is the text from where parsing stopped; it is
 empty when the line ended too early), "Division by zero", or a refusal of an
-equation longer than 500 characters (bytes).
+equation longer than @LIMIT@ characters (UTF-8 characters; a byte that is not
+part of valid UTF-8 counts as one).
 
 JSON output, keys in this order:
   {"expression": E, "type": T, "ok": true, "hex": ..., "int": ..., "float": ...,
@@ -75,6 +76,7 @@ std::string Help()
     };
     replace("@TYPES@", tallyvox::PrimitiveTypeNames());
     replace("@DEFAULT@", DefaultTypeName());
+    replace("@LIMIT@", std::to_string(tallyvox::maxEquationLength));
     return help;
 }
 
@@ -98,8 +100,12 @@ std::vector<po::option> ExpressionsStartingWithMinus(std::vector<std::string>& a
     return {expression};
 }
 
-// Of a line too long to evaluate, JSON output echoes at most this much.
+// Of a line too long to evaluate, JSON output echoes at most this many
+// bytes. Every line short enough to evaluate is kept whole, however many
+// bytes its characters take.
 constexpr std::size_t keptLineLength = 64 * 1024;
+static_assert(keptLineLength >= tallyvox::maxEquationLength * tallyvox::maxBytesPerCharacter,
+    "a line of the longest length is kept whole");
 
 } // namespace
 
@@ -157,7 +163,7 @@ int main(int argc, char** argv)
 
     if (options.count("expression")) {
         for (const std::string& equation : options["expression"].as<std::vector<std::string>>()) {
-            allGood = printer.Evaluate(equation, equation.size()) && allGood;
+            allGood = printer.Evaluate(equation, tallyvox::CountCharacters(equation)) && allGood;
             if (!output.ResultDone())
                 return 1;
         }

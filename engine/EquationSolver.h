@@ -2,6 +2,7 @@
 #ifndef TALLYVOX_ENGINE_EQUATIONSOLVER_H
 #define TALLYVOX_ENGINE_EQUATIONSOLVER_H
 
+#include "CharacterCount.h"
 #include "Closures.h"
 #include "FloatCalculator.h"
 #include "IntCalculator.h"
@@ -13,9 +14,12 @@
 
 namespace tallyvox {
 
-// The longest equation the calculator accepts, in characters (bytes). Each
-// nesting level of a line takes stack space in the parse, so Solve refuses
-// longer lines instead of parsing them.
+// The longest equation the calculator accepts, in characters as
+// CountCharacters counts them (UTF-8; a byte outside a well-formed sequence is
+// one character). Each nesting level of a line takes stack space in the parse,
+// so Solve refuses longer lines instead of parsing them. The grammars read
+// only ASCII bytes, each of which is one character, so a line within the limit
+// has at most this many bytes that can be parsed, and no deeper nesting.
 constexpr std::size_t maxEquationLength = 500;
 
 // How the last call of Solve ended.
@@ -23,7 +27,7 @@ enum class SolveStatus {
     Success,        // the whole line parsed; the result was written
     SyntaxError,    // the line did not parse; the remainder says where it stopped (it may be empty)
     DivisionByZero, // the line parsed, but an integer division or remainder by zero was computed
-    TooLong,        // the line is longer than maxEquationLength and was not parsed
+    TooLong,        // the line has more than maxEquationLength characters and was not parsed
 };
 
 class EquationSolver {
@@ -38,7 +42,7 @@ public:
     // string. Otherwise `result` is left untouched and the return value is the
     // rest of the line from where parsing stopped, which is empty when parsing
     // stopped at the very end of the line; LastStatus() tells the cases apart.
-    // A line longer than maxEquationLength is not parsed at all: the return
+    // A line of more than maxEquationLength characters is not parsed at all: the return
     // value is the whole line and LastStatus() is TooLong.
     std::string Solve(std::string equation, float& result);
     std::string Solve(std::string equation, int& result);

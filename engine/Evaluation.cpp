@@ -91,7 +91,7 @@ Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
         out.intText = texts::divisionByZero;
         return evaluation;
     case SolveStatus::TooLong:
-        out.intText = texts::EquationTooLong(evaluation.remainder.size());
+        out.intText = texts::EquationTooLong(CountCharacters(evaluation.remainder));
         evaluation.remainder.clear();
         return evaluation;
     case SolveStatus::Success:

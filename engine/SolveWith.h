@@ -7,6 +7,7 @@
 #include "EquationSolver.h"
 
 #include <string>
+#include <string_view>
 
 namespace tallyvox {
 
@@ -76,7 +77,9 @@ std::string EquationSolver::SolveWith(GrammarT const& grammar, std::string const
     // As parse(text, parser, space_p): the range ends at the first NUL character.
     char const* first = equation.c_str();
     char const* const last = first + std::char_traits<char>::length(first);
-    if (static_cast<std::size_t>(last - first) > maxEquationLength) {
+    // No line has more characters than bytes: only a longer one is counted.
+    const auto bytes = static_cast<std::size_t>(last - first);
+    if (bytes > maxEquationLength && CountCharacters(std::string_view(first, bytes)) > maxEquationLength) {
         m_parseInfo = parse_info<char const*>(first, false, false, 0);
         m_lastStatus = SolveStatus::TooLong;
         return std::string(first, last);

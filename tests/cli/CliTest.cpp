@@ -1,4 +1,6 @@
 // tallyvox-cli as a user runs it: the built binary, its output and exit status.
+#include "TestProcess.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -6,7 +8,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,14 +20,7 @@ struct CliRun {
     std::string err;
     int status = -1;
 
-    std::vector<std::string> OutLines() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream stream(out);
-        for (std::string line; std::getline(stream, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> OutLines() const { return tallyvox::test::Lines(out); }
 };
 
 std::string ReadFile(const std::string& path)

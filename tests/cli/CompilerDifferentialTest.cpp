@@ -9,6 +9,8 @@
 // counts masked to 6 bits, division by zero and the most negative value
 // divided by -1 handled, both operands of "&&" and "||" computed, and the
 // float views truncated explicitly.
+#include "TestProcess.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -16,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -24,6 +25,9 @@
 #include <vector>
 
 namespace {
+
+using tallyvox::test::CommandOutput;
+using tallyvox::test::Lines;
 
 constexpr int linesPerType = 20000;
 constexpr std::size_t maxLine = 500;
@@ -255,27 +259,6 @@ static void show(T v)
 }
 )";
 
-std::string Output(const std::string& command)
-{
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return output;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-        output.append(buffer, n);
-    return output;
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // A NaN's sign depends on which operand an instruction passes on, which a
 // compiler may swap for "+" and "*"; NaN texts are compared without it.
 std::string WithoutNaNSign(std::string texts)
@@ -333,12 +316,12 @@ TEST_P(CompilerDifferential, CliAgreesWithGccOnRandomLines)
             in << line << '\n';
     }
     const std::string compile = std::string(TALLYVOX_GCC) + " -std=c11 -O0 -w -o " + binary + " " + source + " 2>&1";
-    const std::string diagnostics = Output(compile);
+    const std::string diagnostics = CommandOutput(compile);
     ASSERT_EQ(access(binary.c_str(), X_OK), 0) << compile << "\n" << diagnostics.substr(0, 2000);
 
-    const std::vector<std::string> expected = Lines(Output(binary));
+    const std::vector<std::string> expected = Lines(CommandOutput(binary));
     const std::vector<std::string> actual =
-        Lines(Output(std::string(TALLYVOX_CLI_PATH) + " --json -t " + name + " < " + input + " 2>/dev/null"));
+        Lines(CommandOutput(std::string(TALLYVOX_CLI_PATH) + " --json -t " + name + " < " + input + " 2>/dev/null"));
     ASSERT_EQ(expected.size(), lines.size());
     ASSERT_EQ(actual.size(), lines.size());
 

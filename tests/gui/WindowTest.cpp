@@ -722,6 +722,28 @@ TEST_F(CalculatorWindow, ContextMenuCopiesTheField)
     EXPECT_EQ(ClipboardText(), "+2");
 }
 
+// The field and the engine count the same characters: a line of 260 "é"
+// (520 bytes in UTF-8), or of 500, fits the field and is an ordinary line
+// that does not parse, not one too long.
+TEST_F(CalculatorWindow, LineOfNonAsciiCharactersIsCountedInCharacters)
+{
+    const wxString accented = wxString::FromUTF8("\xC3\xA9");
+    for (const std::size_t length : {260u, 500u}) {
+        SCOPED_TRACE(testing::Message() << length << " characters pasted");
+        wxString line;
+        for (std::size_t n = 0; n < length; ++n)
+            line += accented;
+        PutOnClipboard(line);
+        driver->PressInEquation('a', wxMOD_CONTROL);
+        driver->PressInEquation('v', wxMOD_CONTROL);
+        WaitUntil([&] { return driver->EquationText() == line; });
+        ASSERT_EQ(driver->EquationText().length(), length);
+        EXPECT_EQ(driver->Results(), (ResultFields{"", "Equation Error at:", "", "", line}));
+        if (length == 260)
+            SaveScreenshot(frame, "tallyvox-accented-line.png");
+    }
+}
+
 namespace {
 
 // The five texts of a float as C shows them: the float widened to double

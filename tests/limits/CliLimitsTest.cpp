@@ -1,5 +1,7 @@
 // tallyvox-cli under stress: long streams of lines, a reader that goes away,
 // lines it must refuse, and NUL characters.
+#include "TestProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@
 
 namespace {
 
+using tallyvox::test::Lines;
 using Clock = std::chrono::steady_clock;
 
 // A scratch directory, removed with its files.
@@ -180,13 +182,48 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input)
     return run;
 }
 
-std::vector<std::string> Lines(const std::string& text)
+// A run of the CLI with a pipe as its standard input, written in `pieces`:
+// the next piece goes in only after the tool has had time to read the one
+// before, so the tool's reads end where the pieces end.
+CliRun RunCliOnPipe(const std::vector<std::string>& args, const std::vector<std::string>& pieces)
 {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
+    TempDir dir;
+    const std::string out = dir.File("out"), err = dir.File("err");
+    int in[2];
+    if (pipe(in) != 0)
+        throw std::runtime_error("pipe failed");
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t pid = StartCli(args, in[0], outFd, errFd);
+    close(in[0]);
+    close(outFd);
+    close(errFd);
+    // A tool that ends early makes a write fail instead of ending the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (std::size_t done = 0; done < pieces[i].size();) {
+            const ssize_t n = write(in[1], pieces[i].data() + done, pieces[i].size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    close(in[1]);
+    CliRun run;
+    run.ended = WaitForCli(pid, std::chrono::seconds(60));
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    return run;
+}
+
+std::string Repeat(const std::string& text, std::size_t count)
+{
+    std::string result;
+    for (std::size_t i = 0; i < count; ++i)
+        result += text;
+    return result;
 }
 
 // The equations of a long stream, each with its JSON line, repeated in turn.
@@ -578,6 +615,121 @@ TEST(CliInput, RefusedLinesDoNotStopTheStream)
         if (line.rfind("Int: ", 0) == 0)
             intLines.push_back(line);
     EXPECT_EQ(intLines, (std::vector<std::string>{"Int: 4", "Int: 6", "Int: 8", "Int: 2", "Int: 42", "Int: 10"}));
+}
+
+// The limit counts characters in UTF-8, whatever bytes they take: a line of
+// 500 characters that are not ASCII is echoed and reported whole as a line
+// that does not parse; a longer one is refused with its length in characters.
+TEST(CliInput, LinesAreCountedInCharacters)
+{
+    const std::string accented = "\xC3\xA9";     // U+00E9, two bytes
+    const std::string clef = "\xF0\x9D\x84\x9E"; // U+1D11E, four bytes
+    const std::string replacement = "\xEF\xBF\xBD"; // U+FFFD in JSON for a byte that is not UTF-8
+    const auto syntax = [](const std::string& line, const std::string& remainder) {
+        return R"({"expression": ")" + line + R"(", "type": "i32", "ok": false, "error": "syntax", "remainder": ")"
+            + remainder + "\"}";
+    };
+    const auto tooLong = [](const std::string& expression, std::size_t length) {
+        return R"({"expression": ")" + expression + R"(", "type": "i32", "ok": false, "error": "too long", "length": )"
+            + std::to_string(length) + "}";
+    };
+    const auto refusal = [](std::size_t length) {
+        return "Equation too long: " + std::to_string(length) + " characters, at most 500 are accepted";
+    };
+    const std::string accented500 = Repeat(accented, 500), accented501 = Repeat(accented, 501);
+    const std::string clefs = Repeat(clef, 497), clefs501 = Repeat(clef, 501);
+    const std::string stray = Repeat(accented, 499) + "\xFF";
+    const struct {
+        std::string line;
+        std::string json;
+        std::string plainError;
+    } cases[] = {
+        {accented500, syntax(accented500, accented500), "Equation Error at: " + accented500},
+        {accented501, tooLong(accented501, 501), refusal(501)},
+        {"1+2" + clefs, syntax("1+2" + clefs, clefs), "Equation Error at: " + clefs},
+        {clefs501, tooLong(clefs501, 501), refusal(501)},
+        {Repeat("\x80", 600), tooLong(Repeat(replacement, 600), 600), refusal(600)},
+        {stray, syntax(Repeat(accented, 499) + replacement, Repeat(accented, 499) + replacement),
+            "Equation Error at: " + stray},
+    };
+    std::string input, expectedJson, expectedErr;
+    for (const auto& c : cases) {
+        input += c.line + "\n";
+        expectedJson += c.json + "\n";
+        expectedErr += c.plainError + "\n";
+    }
+    input += "2+2\n";
+    expectedJson += R"({"expression": "2+2", "type": "i32", "ok": true, "hex": "0x4", "int": "4", "float": "4.000000", )"
+                    R"("uint": "+4", "binary": "0b00000000000000000000000000000100"})" "\n";
+
+    const CliRun json = RunCliOnPipe({"--json"}, {input});
+    EXPECT_TRUE(json.ended.Exited(1)) << json.ended.Describe();
+    EXPECT_TRUE(json.out == expectedJson) << json.out.substr(0, 300);
+    EXPECT_EQ(json.err, "");
+
+    const CliRun plain = RunCliOnPipe({}, {input});
+    EXPECT_TRUE(plain.ended.Exited(1)) << plain.ended.Describe();
+    EXPECT_TRUE(plain.err == expectedErr) << plain.err.substr(0, 300);
+    EXPECT_EQ(plain.out, "Hex: 0x4\nInt: 4\nFloat: 4.000000\nuInt: +4\nBinary: 0b00000000000000000000000000000100\n");
+}
+
+// The tool reads its input 64 KiB at a time. A character cut in two by the
+// end of a read is still one character: a line of 500 characters with one
+// of them across that boundary is evaluated, one of 501 is refused as 501.
+// From a file each read but the last is exactly 64 KiB; through a pipe the
+// input is written in two pieces cut at the same place.
+TEST(CliInput, CharacterAcrossAReadBoundaryIsCountedOnce)
+{
+    const std::size_t readSize = 64 * 1024;
+    const struct {
+        const char* name;
+        std::string character;
+        std::size_t bytesBefore; // bytes of the cut character before the boundary
+    } cuts[] = {
+        {"two bytes, 1 + 1", "\xC3\xA9", 1},
+        {"four bytes, 1 + 3", "\xF0\x9D\x84\x9E", 1},
+        {"four bytes, 2 + 2", "\xF0\x9D\x84\x9E", 2},
+        {"four bytes, 3 + 1", "\xF0\x9D\x84\x9E", 3},
+    };
+    for (const auto& cut : cuts) {
+        for (const std::size_t characters : {500u, 501u}) {
+            SCOPED_TRACE(testing::Message() << cut.name << ", " << characters << " characters");
+            const std::string line = Repeat(cut.character, characters);
+            // A first line fills the input up to where the boundary cuts the
+            // 101st character of the second.
+            const std::size_t padding = readSize - (100 * cut.character.size() + cut.bytesBefore) - 1;
+            const std::string input = std::string(padding, '1') + "\n" + line + "\n2+2\n";
+            ASSERT_EQ(input[readSize] & 0xC0, 0x80) << "the boundary falls inside a character";
+
+            const std::string paddingError = "Equation too long: " + std::to_string(padding)
+                + " characters, at most 500 are accepted\n";
+            const std::string json = characters == 500
+                ? R"({"expression": ")" + line + R"(", "type": "i32", "ok": false, "error": "syntax", "remainder": ")"
+                    + line + "\"}"
+                : R"({"expression": ")" + line + R"(", "type": "i32", "ok": false, "error": "too long", "length": 501})";
+            const std::string plainError = characters == 500
+                ? "Equation Error at: " + line + "\n"
+                : "Equation too long: 501 characters, at most 500 are accepted\n";
+
+            const std::vector<std::string> pieces = {input.substr(0, readSize), input.substr(readSize)};
+            for (const bool fromPipe : {false, true}) {
+                SCOPED_TRACE(fromPipe ? "pipe" : "file");
+                const auto run = [&](const std::vector<std::string>& args) {
+                    return fromPipe ? RunCliOnPipe(args, pieces) : RunCli(args, input);
+                };
+                const CliRun jsonRun = run({"--json"});
+                const auto answers = Lines(jsonRun.out);
+                ASSERT_EQ(answers.size(), 3u) << jsonRun.out.substr(0, 200);
+                EXPECT_NE(answers[0].find(R"("length": )" + std::to_string(padding) + "}"), std::string::npos);
+                EXPECT_TRUE(answers[1] == json) << answers[1].substr(0, 200);
+                EXPECT_NE(answers[2].find(R"("int": "4")"), std::string::npos) << answers[2];
+
+                const CliRun plainRun = run({});
+                EXPECT_TRUE(plainRun.err == paddingError + plainError) << plainRun.err.substr(0, 200);
+                EXPECT_NE(plainRun.out.find("Int: 4\n"), std::string::npos) << plainRun.out;
+            }
+        }
+    }
 }
 
 } // namespace

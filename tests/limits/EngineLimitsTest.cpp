@@ -1,6 +1,7 @@
 // The longest lines the calculator accepts, in the worst shapes for the
 // engine, evaluated in all seven primitive types: their values or stop
 // positions, how long they take and how much stack they need.
+#include "CharacterCount.h"
 #include "EquationSolver.h"
 #include "Evaluation.h"
 
@@ -11,7 +12,9 @@
 #include <functional>
 #include <limits>
 #include <pthread.h>
+#include <random>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace tallyvox::test {
@@ -322,6 +325,130 @@ TEST(LineLimit, SolveRefusesLongerLinesWithoutParsingThem)
     EXPECT_EQ(refused.remainder + refused.texts.hex + refused.texts.floatText + refused.texts.uintText
             + refused.texts.binary,
         "");
+}
+
+// Characters as UTF-8 counts them, from the table of well-formed byte
+// sequences in the Unicode standard (3.9, table 3-7): every byte outside a
+// well-formed sequence is one character.
+const struct {
+    const char* name;
+    std::string text;
+    std::size_t characters;
+} characterCounts[] = {
+    {"empty", "", 0},
+    {"ASCII", "1+(2*3)", 7},
+    {"two bytes, lowest and highest", "\xC2\x80\xDF\xBF", 2},
+    {"three bytes, lowest, below and above the surrogates, highest", "\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF", 4},
+    {"four bytes, lowest and highest", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", 2},
+    {"a letter, a sign, a clef", "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E", 3},
+    {"continuation byte alone", "\x80", 1},
+    {"0xFF", "\xFF", 1},
+    {"bytes that never start a sequence", "\xC0\xC1\xF5\xF8\xFC\xFE", 6},
+    {"overlong slash, two and three bytes", "\xC0\xAF\xE0\x80\xAF", 5},
+    {"overlong four bytes", "\xF0\x8F\xBF\xBF", 4},
+    {"surrogate", "\xED\xA0\x80", 3},
+    {"above U+10FFFF", "\xF4\x90\x80\x80", 4},
+    {"two-byte sequence cut short at the end", "1\xC3", 2},
+    {"three-byte sequence cut short at the end", "1\xE2\x82", 3},
+    {"four-byte sequence cut short at the end", "1\xF0\x9D\x84", 4},
+    {"sequence cut short by ASCII", "\xE2\x82" "1", 3},
+    {"sequence cut short by another sequence", "\xF0\x9D\xC3\xA9", 3},
+};
+
+TEST(CharacterCount, CountsWellFormedSequencesAndEveryOtherByte)
+{
+    for (const auto& c : characterCounts)
+        EXPECT_EQ(CountCharacters(c.text), c.characters) << c.name;
+}
+
+// The text handed to the counter in two or three pieces, cut at every pair of
+// places, and byte by byte: the count is the same as of the text in one piece.
+TEST(CharacterCount, DoesNotDependOnWhereTheTextIsCut)
+{
+    std::string all;
+    std::size_t characters = 0;
+    for (const auto& c : characterCounts) {
+        all += c.text + " ";
+        characters += c.characters + 1;
+    }
+    std::string random(1024, '\0');
+    std::mt19937 generator(20261215);
+    for (char& byte : random)
+        byte = static_cast<char>(generator() % 256);
+
+    const auto check = [](const std::string& text, std::size_t expected, std::size_t cuts) {
+        const std::string_view view(text);
+        const std::size_t step = text.size() / cuts + 1;
+        for (std::size_t first = 0; first <= text.size(); first += step) {
+            for (std::size_t second = first; second <= text.size(); ++second) {
+                CharacterCounter counter;
+                counter.Add(view.substr(0, first));
+                counter.Add(view.substr(first, second - first));
+                counter.Add(view.substr(second));
+                ASSERT_EQ(counter.Count(), expected) << "cut at " << first << " and " << second;
+            }
+        }
+        CharacterCounter byByte;
+        for (const char byte : text)
+            byByte.Add(std::string_view(&byte, 1));
+        EXPECT_EQ(byByte.Count(), expected);
+    };
+    check(all, characters, all.size());
+    // Random bytes, cut at fewer first places.
+    check(random, CountCharacters(random), 8);
+}
+
+// The limit counts characters, not bytes. A line within it that is not ASCII
+// is an ordinary line that does not parse, whole as its remainder; a longer
+// one is refused with its length in characters.
+TEST(LineLimit, CountsCharactersNotBytes)
+{
+    const std::string accented = "\xC3\xA9";          // U+00E9, two bytes
+    const std::string clef = "\xF0\x9D\x84\x9E";      // U+1D11E, four bytes
+    const std::string before500th = Repeat(accented, 499);
+    const struct {
+        const char* name;
+        std::string line;
+        std::size_t tooLongBy; // characters over the limit; 0 for a line within it
+    } cases[] = {
+        {"500 two-byte characters", Repeat(accented, 500), 0},
+        {"501 two-byte characters", Repeat(accented, 501), 1},
+        {"500 four-byte characters", Repeat(clef, 500), 0},
+        {"501 four-byte characters", Repeat(clef, 501), 1},
+        {"501 ASCII characters", Repeat("1", 501), 1},
+        {"a lone continuation byte as the 500th character", before500th + "\x80", 0},
+        {"two lone continuation bytes", before500th + "\x80\x80", 1},
+        {"0xFF as the 500th character", before500th + "\xFF", 0},
+        {"two 0xFF", before500th + "\xFF\xFF", 1},
+        {"a sequence cut short by the end as the 500th character", before500th + "\xC3", 0},
+        {"a three-byte sequence cut short by the end", before500th + "\xE2\x82", 1},
+        {"600 continuation bytes", Repeat("\x80", 600), 100},
+        {"2000 bytes of 0xF0", Repeat("\xF0", 2000), 1500},
+    };
+    EquationSolver solver;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const PrimitiveTypeInfo& type : PrimitiveTypes()) {
+            SCOPED_TRACE(std::string(type.name));
+            const Evaluation evaluation = EvaluateEquation(solver, type.type, c.line);
+            if (c.tooLongBy == 0) {
+                EXPECT_EQ(evaluation.status, SolveStatus::SyntaxError);
+                EXPECT_TRUE(evaluation.remainder == c.line);
+                EXPECT_EQ(evaluation.texts.intText, "Equation Error at:");
+                EXPECT_TRUE(evaluation.texts.binary == c.line);
+            } else {
+                EXPECT_EQ(evaluation.status, SolveStatus::TooLong);
+                EXPECT_EQ(evaluation.texts.intText, "Equation too long: " + std::to_string(500 + c.tooLongBy)
+                        + " characters, at most 500 are accepted");
+            }
+        }
+    }
+    // A line of 1,988 bytes within the limit: parsing stops at the blank in
+    // front of its first byte that is not ASCII.
+    int value = 7;
+    EXPECT_TRUE(solver.Solve("1+2 " + Repeat(clef, 496), value) == " " + Repeat(clef, 496));
+    EXPECT_EQ(solver.LastStatus(), SolveStatus::SyntaxError);
+    EXPECT_EQ(value, 7);
 }
 
 // The value of a mathematical integer stored into T: its low bits, read as T.
