@@ -6,6 +6,7 @@
 
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
@@ -61,7 +62,33 @@ TallyvoxCalculatorMainFrame::TallyvoxCalculatorMainFrame(wxWindow* parent, int i
 {
     m_equationText->ChangeValue(wxT("0"));
     m_equationText->SetSelection(-1, -1);
+    m_equationText->Bind(wxEVT_TEXT_PASTE, &TallyvoxCalculatorMainFrame::OnEquationPaste, this);
     ConnectCopyCommands();
+}
+
+void TallyvoxCalculatorMainFrame::OnEquationPaste(wxClipboardTextEvent& event)
+{
+    // GTK's own paste would delete the selection first and then drop the
+    // whole text when it does not fit, losing the selected part of the line.
+    wxString pasted;
+    {
+        wxClipboardLocker clipboard;
+        wxTextDataObject data;
+        if (!!clipboard && wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
+            pasted = data.GetText();
+    }
+    long from = 0;
+    long to = 0;
+    m_equationText->GetSelection(&from, &to);
+    const std::size_t kept = static_cast<std::size_t>(m_equationText->GetLastPosition() - (to - from));
+    const std::size_t room = kept < tallyvox::maxEquationLength ? tallyvox::maxEquationLength - kept : 0;
+    if (pasted.length() <= room) {
+        event.Skip();
+        return;
+    }
+    // Replaces the selection, with one text event.
+    m_equationText->WriteText(pasted.Left(room));
+    wxBell();
 }
 
 TallyvoxCalculatorMainFrame::~TallyvoxCalculatorMainFrame() = default;

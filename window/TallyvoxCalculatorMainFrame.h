@@ -76,6 +76,10 @@ private:
     bool CopyResult(const wxStaticText* field) const;
     bool HasResult(const wxStaticText* field) const;
 
+    // A paste longer than the room left in the equation field is cut to that
+    // room, as typing stops at the field's limit.
+    void OnEquationPaste(wxClipboardTextEvent& event);
+
     wxMenu* m_editMenu = nullptr;
     tallyvox::EquationSolver m_solver;
     // False while the fields show their captions (at start-up and after Clear).

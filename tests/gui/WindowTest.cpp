@@ -744,6 +744,52 @@ TEST_F(CalculatorWindow, LineOfNonAsciiCharactersIsCountedInCharacters)
     }
 }
 
+// A paste is cut to the room the field has left, and the selection it
+// replaces is replaced, not lost: the toolkit alone would delete the
+// selection and then drop a paste that does not fit.
+TEST_F(CalculatorWindow, PasteLongerThanTheRoomLeftIsCutToFit)
+{
+    wxString ones;
+    for (int n = 0; n < 600; ++n)
+        ones += "1";
+
+    // Over the whole line, selected: the first 500 characters of the paste.
+    driver->Retype("7+7");
+    PutOnClipboard(ones);
+    driver->PressInEquation('a', wxMOD_CONTROL);
+    driver->PressInEquation('v', wxMOD_CONTROL);
+    WaitUntil([&] { return driver->EquationText().length() == 500u; });
+    EXPECT_EQ(driver->EquationText(), ones.Left(500));
+
+    // Into a line of 495 characters, at its end: 5 characters of the paste.
+    wxString line = "1";
+    for (int n = 0; n < 247; ++n)
+        line += "+1";
+    ASSERT_EQ(line.length(), 495u);
+    driver->Equation()->ChangeValue(line);
+    driver->Equation()->SetInsertionPointEnd();
+    PutOnClipboard("0000000+9");
+    driver->PressInEquation('v', wxMOD_CONTROL);
+    WaitUntil([&] { return driver->EquationText().length() == 500u; });
+    EXPECT_EQ(driver->EquationText(), line + "00000");
+    EXPECT_EQ(driver->Results().intText, "100247"); // 247 ones and 100000
+
+    // Over a selected part of a full line: as much as that part's room.
+    driver->Equation()->SetSelection(0, 1); // the leading "1"
+    PutOnClipboard("345");
+    driver->PressInEquation('v', wxMOD_CONTROL);
+    WaitUntil([&] { return driver->EquationText().StartsWith("3+"); });
+    EXPECT_EQ(driver->EquationText(), "3" + line.Mid(1) + "00000");
+
+    // A paste that fits is the toolkit's own.
+    driver->Retype("1+");
+    driver->Equation()->SetInsertionPointEnd();
+    PutOnClipboard("41");
+    driver->PressInEquation('v', wxMOD_CONTROL);
+    WaitUntil([&] { return driver->EquationText() == "1+41"; });
+    EXPECT_EQ(driver->Results().intText, "42");
+}
+
 namespace {
 
 // The five texts of a float as C shows them: the float widened to double
