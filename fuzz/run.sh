@@ -27,9 +27,10 @@ dict=$here/tallyvox.dict
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-# Options common to every run: lines of at most 500 bytes, the token
+# Options common to every run: lines of at most 2000 bytes (500 characters
+# of up to four bytes each), the token
 # dictionary, leak checking, and generous per-input time and memory limits.
-common=(-max_len=500 -dict="$dict" -detect_leaks=1 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
+common=(-max_len=2000 -dict="$dict" -detect_leaks=1 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
 
 # The committed inputs that every run starts from.
 committed=("$seeds")

@@ -1,11 +1,13 @@
 // libFuzzer target for the expression engine and the five result texts.
 //
-// Every input (at most 500 bytes) is one equation line. It is evaluated in all
+// Every input (at most 2000 bytes: 500 characters of up to four bytes) is one
+// equation line. It is evaluated in all
 // ten primitive types through the evaluation code that the window and the
 // command-line tool share, and the outcome is checked against properties that
 // hold for every line. A violated property aborts with a description, which
 // libFuzzer reports as a crash and saves as a reproducer.
 #include "Arithmetic.h"
+#include "CharacterCount.h"
 #include "Evaluation.h"
 
 #include <cctype>
@@ -299,6 +301,13 @@ void CheckFailure(const std::string& line, const std::string& equation, const Ty
             const Evaluation head = tallyvox::EvaluateEquation(solver, info.type, equation.substr(0, stop));
             CHECK(head.status != SolveStatus::SyntaxError);
         }
+    } else if (e.status == SolveStatus::TooLong) {
+        // Refused as a whole, in characters, before any parsing.
+        const std::size_t length = tallyvox::CountCharacters(equation);
+        CHECK(length > tallyvox::maxEquationLength);
+        CHECK(e.remainder.empty());
+        CHECK(e.texts.intText == tallyvox::texts::EquationTooLong(length));
+        CHECK(e.texts.binary.empty());
     } else {
         CHECK(!info.isFloat);
         CHECK(e.remainder.empty());
@@ -357,7 +366,7 @@ void CheckLiteral(const std::string& input, EquationSolver& solver)
     for (char c : input)
         if ((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')
             text += c;
-    if (!IsRealLiteral(text))
+    if (!IsRealLiteral(text) || text.size() > tallyvox::maxEquationLength)
         return;
     const double reference = std::strtod(text.c_str(), nullptr);
     float single = 0.0f;
@@ -380,7 +389,7 @@ void CheckLiteral(const std::string& input, EquationSolver& solver)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > tallyvox::maxEquationLength)
+    if (size > tallyvox::maxEquationLength * tallyvox::maxBytesPerCharacter)
         return 0;
     // One solver lives across inputs, as in the window. Lines that parse are
     // evaluated again with a fresh one, so that nothing of earlier lines (a
@@ -402,6 +411,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const TypeInfo& info : allTypes) {
         const Evaluation e = tallyvox::EvaluateEquation(solver, info.type, line);
 
+        // Every line of at most 500 characters is parsed; every longer one refused.
+        CHECK((e.status == SolveStatus::TooLong)
+            == (tallyvox::CountCharacters(equation) > tallyvox::maxEquationLength));
         if (e.status == SolveStatus::Success)
             CheckSuccess(line, info, e, solver);
         else
