@@ -51,6 +51,7 @@ packages=(
   gcc                                  # tests/differential: compiles the expected results as C
   dbus-daemon at-spi2-core             # a11y test: session bus, accessibility bus and registry
   python3-gi gir1.2-atspi-2.0          # a11y test: the AT-SPI client in Python
+  weston                               # Wayland test: the compositor the window is a client of
   locales                              # locale test: localedef compiles de_DE.UTF-8
 )
 

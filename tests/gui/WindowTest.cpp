@@ -14,6 +14,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/filefn.h>
+#include <wx/math.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -70,12 +71,18 @@ wxString Selected(const wxChoice* choice)
 }
 
 // Saves what the screen shows of the window, menu bar included, with
-// ImageMagick's import reading the X server's screen.
+// ImageMagick's import reading the X server's screen. The window's rectangle
+// is in the toolkit's logical pixels; the screen has as many device pixels
+// per logical pixel as the window's scale factor (2 on a screen set to
+// double size).
 void SaveScreenshot(wxWindow* window, const std::string& name)
 {
     window->Refresh();
     Settle(300);
-    const wxRect rect = window->GetScreenRect();
+    const double scale = window->GetContentScaleFactor();
+    const wxRect logical = window->GetScreenRect();
+    const wxRect rect(wxPoint(wxRound(logical.x * scale), wxRound(logical.y * scale)),
+                      wxSize(wxRound(logical.width * scale), wxRound(logical.height * scale)));
     const char* prefix = std::getenv("TALLYVOX_SCREENSHOT_PREFIX");
     const std::string path = std::string(TALLYVOX_SCREENSHOT_DIR) + "/" + (prefix ? prefix : "") + name;
     const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage %s", rect.width,

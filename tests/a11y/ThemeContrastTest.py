@@ -1,0 +1,189 @@
+#!/usr/bin/python3
+"""Whether the equation and the results can be read in a light and a dark theme.
+
+Starts the real window in GTK's default theme and in its dark variant
+(GTK_THEME=Adwaita:dark), types lines, and measures what the screen shows:
+for each control that shows text, found through AT-SPI with its place on the
+screen, the most common colour of its area is its background and the colour
+farthest from it in luminance is its text. The contrast ratio of the two, as
+the Web Content Accessibility Guidelines define it, must be at least 4.5, the
+ratio they ask of normal text (WCAG 2.x, success criterion 1.4.3). The
+background must also be the theme's own: light in the light theme, dark in the
+dark one, so a window that kept one theme's colours in the other would fail.
+
+Needs an X display that does not reset when its last client leaves, a D-Bus
+session bus, xdotool and ImageMagick's import:
+    xvfb-run -a -s "-noreset" dbus-run-session -- /usr/bin/python3 ThemeContrastTest.py path/to/tallyvox
+Screenshots are saved in the directory named by TALLYVOX_SCREENSHOT_DIR, when
+it is set.
+"""
+
+import collections
+import os
+import subprocess
+import sys
+import unittest
+
+from CalculatorAtspi import (
+    KIND_LIST,
+    TYPE_LABEL,
+    WIDTH_LIST,
+    Atspi,
+    CalculatorSession,
+    key,
+    pump,
+    text_of,
+    wait_until,
+    xdotool,
+)
+
+MINIMUM_CONTRAST = 4.5
+
+
+def channel(value):
+    """An sRGB channel (0 to 255) in linear light."""
+    c = value / 255
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+
+def luminance(rgb):
+    """Relative luminance of an sRGB colour, from 0 (black) to 1 (white)."""
+    r, g, b = rgb
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
+
+
+def contrast(a, b):
+    lighter, darker = sorted((luminance(a), luminance(b)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+class Screen:
+    """The X screen's pixels, read with ImageMagick's import as a binary PPM."""
+
+    def __init__(self):
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], check=True,
+                              capture_output=True).stdout
+        fields = []
+        position = 0
+        while len(fields) < 4:  # P6, width, height, maximum value
+            while data[position:position + 1].isspace():
+                position += 1
+            if data[position:position + 1] == b"#":
+                position = data.index(b"\n", position)
+                continue
+            end = position
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[position:end])
+            position = end
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise ValueError(f"not an 8-bit binary PPM: {fields}")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[position + 1:]
+
+    def colours(self, x, y, width, height):
+        """Counts the colours of a rectangle of the screen."""
+        counts = collections.Counter()
+        for row in range(max(y, 0), min(y + height, self.height)):
+            start = (row * self.width + max(x, 0)) * 3
+            end = (row * self.width + min(x + width, self.width)) * 3
+            line = self.pixels[start:end]
+            counts.update(zip(line[0::3], line[1::3], line[2::3]))
+        return counts
+
+
+def hex_colour(rgb):
+    return "#%02x%02x%02x" % rgb
+
+
+class ContrastChecks:
+    """The checks, run in each theme. `theme` is the GTK_THEME of the run (None:
+    the toolkit's default), `dark` whether its backgrounds are dark."""
+
+    theme = None
+    dark = False
+
+    def environment(self):
+        environment = dict(os.environ)
+        environment.pop("GTK_THEME", None)
+        if self.theme is not None:
+            environment["GTK_THEME"] = self.theme
+        return environment
+
+    def measure(self, screen, accessible):
+        """(background, text, contrast) of what `screen` shows of `accessible`."""
+        extents = accessible.get_extents(Atspi.CoordType.SCREEN)
+        self.assertGreater(extents.width * extents.height, 0, accessible.get_name())
+        counts = screen.colours(extents.x, extents.y, extents.width, extents.height)
+        background = counts.most_common(1)[0][0]
+        text = max(counts, key=lambda rgb: abs(luminance(rgb) - luminance(background)))
+        return background, text, contrast(background, text)
+
+    def check_readable(self, screen, accessible, what):
+        background, text, ratio = self.measure(screen, accessible)
+        description = (f"{what}: text {hex_colour(text)} on {hex_colour(background)}, "
+                       f"contrast {ratio:.2f}:1 in theme {self.theme or 'default'}")
+        print(description, file=sys.stderr)
+        self.assertGreaterEqual(ratio, MINIMUM_CONTRAST, description)
+        if self.dark:
+            self.assertLess(luminance(background), 0.2, f"{description}: not a dark background")
+        else:
+            self.assertGreater(luminance(background), 0.5, f"{description}: not a light background")
+
+    def screenshot(self, name):
+        directory = os.environ.get("TALLYVOX_SCREENSHOT_DIR")
+        if directory:
+            extents = self.frame.get_extents(Atspi.CoordType.SCREEN)
+            subprocess.run(["import", "-window", "root", "-crop",
+                            f"{extents.width}x{extents.height}+{extents.x}+{extents.y}", "+repage",
+                            os.path.join(directory, name)], check=True)
+
+    def test_equation_and_results_are_readable(self):
+        self.focus_window()
+        equation = self.find_one("text", "Equation")
+        self.assertTrue(wait_until(lambda: equation.get_state_set().contains(Atspi.StateType.FOCUSED)))
+        theme = (self.theme or "default").replace(":", "-").lower()
+        lines = [
+            ("-1", {"Int": "-1", "Binary": "0b" + "1" * 32}),
+            ("1*(2+3", {"Int": "Equation Error at:", "Binary": "*(2+3"}),
+        ]
+        # No control is drawn in its hover state. (The caret blinks in the
+        # text's colour.)
+        xdotool("mousemove", "0", "0")
+        for number, (line, expected) in enumerate(lines):
+            with self.subTest(line=line):
+                key("ctrl+a")
+                xdotool("type", "--delay", "50", "--", line)
+                self.assertTrue(
+                    wait_until(lambda: all(self.field_texts()[n] == t for n, t in expected.items())),
+                    self.field_texts(),
+                )
+                pump(0.3)
+                screen = Screen()
+                self.check_readable(screen, equation, f"equation {line!r}")
+                for name, field in self.fields().items():
+                    if text_of(field):
+                        self.check_readable(screen, field, f"{name} field {text_of(field)!r}")
+                if number == 0:
+                    self.check_readable(screen, self.find_one("label", TYPE_LABEL), TYPE_LABEL)
+                    for name in (WIDTH_LIST, KIND_LIST):
+                        self.check_readable(screen, self.find_one("combo box", name), name)
+                    self.check_readable(screen, self.find_one("push button", "Clear"), "Clear")
+                self.screenshot(f"theme-{theme}-{number + 1}.png")
+
+
+class DefaultTheme(ContrastChecks, CalculatorSession):
+    theme = None
+    dark = False
+
+
+class DarkTheme(ContrastChecks, CalculatorSession):
+    theme = "Adwaita:dark"
+    dark = True
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
+        sys.exit(f"usage: {sys.argv[0]} path/to/tallyvox [unittest options]")
+    CalculatorSession.program = sys.argv.pop(1)
+    unittest.main(verbosity=2)
