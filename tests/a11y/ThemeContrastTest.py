@@ -10,9 +10,12 @@ the Web Content Accessibility Guidelines define it, must be at least 4.5, the
 ratio they ask of normal text (WCAG 2.x, success criterion 1.4.3). The
 background must also be the theme's own: light in the light theme, dark in the
 dark one, so a window that kept one theme's colours in the other would fail.
+Each theme is checked on the X display and with the window as a Wayland client
+of weston (see WaylandTest.py), whose debug extension tells where it placed
+the window.
 
 Needs an X display that does not reset when its last client leaves, a D-Bus
-session bus, xdotool and ImageMagick's import:
+session bus, xdotool, weston and ImageMagick's import:
     xvfb-run -a -s "-noreset" dbus-run-session -- /usr/bin/python3 ThemeContrastTest.py path/to/tallyvox
 Screenshots are saved in the directory named by TALLYVOX_SCREENSHOT_DIR, when
 it is set.
@@ -36,6 +39,7 @@ from CalculatorAtspi import (
     wait_until,
     xdotool,
 )
+from WaylandTest import Compositor
 
 MINIMUM_CONTRAST = 4.5
 
@@ -102,19 +106,35 @@ class ContrastChecks:
 
     theme = None
     dark = False
+    display = "x11"
 
     def environment(self):
-        environment = dict(os.environ)
+        return self.with_theme(dict(os.environ))
+
+    def with_theme(self, environment):
         environment.pop("GTK_THEME", None)
         if self.theme is not None:
             environment["GTK_THEME"] = self.theme
         return environment
 
+    def focus_for_typing(self):
+        self.focus_window()
+
+    def origin(self):
+        """Where the screen shows the origin of the accessible extents."""
+        return 0, 0
+
+    def place(self, accessible):
+        """(x, y, width, height) of `accessible` on the X screen."""
+        extents = accessible.get_extents(Atspi.CoordType.SCREEN)
+        x, y = self.origin()
+        return x + extents.x, y + extents.y, extents.width, extents.height
+
     def measure(self, screen, accessible):
         """(background, text, contrast) of what `screen` shows of `accessible`."""
-        extents = accessible.get_extents(Atspi.CoordType.SCREEN)
-        self.assertGreater(extents.width * extents.height, 0, accessible.get_name())
-        counts = screen.colours(extents.x, extents.y, extents.width, extents.height)
+        x, y, width, height = self.place(accessible)
+        self.assertGreater(width * height, 0, accessible.get_name())
+        counts = screen.colours(x, y, width, height)
         background = counts.most_common(1)[0][0]
         text = max(counts, key=lambda rgb: abs(luminance(rgb) - luminance(background)))
         return background, text, contrast(background, text)
@@ -122,7 +142,7 @@ class ContrastChecks:
     def check_readable(self, screen, accessible, what):
         background, text, ratio = self.measure(screen, accessible)
         description = (f"{what}: text {hex_colour(text)} on {hex_colour(background)}, "
-                       f"contrast {ratio:.2f}:1 in theme {self.theme or 'default'}")
+                       f"contrast {ratio:.2f}:1 in theme {self.theme or 'default'} on {self.display}")
         print(description, file=sys.stderr)
         self.assertGreaterEqual(ratio, MINIMUM_CONTRAST, description)
         if self.dark:
@@ -133,16 +153,15 @@ class ContrastChecks:
     def screenshot(self, name):
         directory = os.environ.get("TALLYVOX_SCREENSHOT_DIR")
         if directory:
-            extents = self.frame.get_extents(Atspi.CoordType.SCREEN)
-            subprocess.run(["import", "-window", "root", "-crop",
-                            f"{extents.width}x{extents.height}+{extents.x}+{extents.y}", "+repage",
+            x, y, width, height = self.place(self.frame)
+            subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage",
                             os.path.join(directory, name)], check=True)
 
     def test_equation_and_results_are_readable(self):
-        self.focus_window()
+        self.focus_for_typing()
         equation = self.find_one("text", "Equation")
         self.assertTrue(wait_until(lambda: equation.get_state_set().contains(Atspi.StateType.FOCUSED)))
-        theme = (self.theme or "default").replace(":", "-").lower()
+        theme = self.display + "-" + (self.theme or "default").replace(":", "-").lower()
         lines = [
             ("-1", {"Int": "-1", "Binary": "0b" + "1" * 32}),
             ("1*(2+3", {"Int": "Equation Error at:", "Binary": "*(2+3"}),
@@ -172,6 +191,34 @@ class ContrastChecks:
                 self.screenshot(f"theme-{theme}-{number + 1}.png")
 
 
+class OnWayland:
+    """The same checks with the window as a Wayland client of weston, which
+    shows it in its window on the X screen."""
+
+    display = "wayland"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.compositor = Compositor()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.compositor.stop()
+        super().tearDownClass()
+
+    def environment(self):
+        return self.with_theme(self.compositor.client_environment())
+
+    def focus_for_typing(self):
+        self.compositor.click(self.process.pid, self.find_one("text", "Equation"))
+
+    def origin(self):
+        origin = wait_until(lambda: self.compositor.window_origin(self.process.pid))
+        self.assertIsNotNone(origin, "weston shows no window of the program")
+        return origin
+
+
 class DefaultTheme(ContrastChecks, CalculatorSession):
     theme = None
     dark = False
@@ -180,6 +227,14 @@ class DefaultTheme(ContrastChecks, CalculatorSession):
 class DarkTheme(ContrastChecks, CalculatorSession):
     theme = "Adwaita:dark"
     dark = True
+
+
+class DefaultThemeOnWayland(OnWayland, DefaultTheme):
+    pass
+
+
+class DarkThemeOnWayland(OnWayland, DarkTheme):
+    pass
 
 
 if __name__ == "__main__":

@@ -45,7 +45,9 @@ SOCKET = "tallyvox-test"
 
 class Compositor:
     """weston with its X11 backend: one output, a window on the X display.
-    Its seat takes the keyboard and pointer of that X window."""
+    Its seat takes the keyboard and pointer of that X window. weston answers
+    weston-debug (its debug extension), which tells where it placed each
+    window."""
 
     def __init__(self):
         self.runtime_dir = tempfile.mkdtemp(prefix="tallyvox-wayland-")
@@ -55,7 +57,7 @@ class Compositor:
         environment.pop("WAYLAND_DISPLAY", None)
         self.process = subprocess.Popen(
             ["weston", "--backend=x11-backend.so", "--use-pixman", f"--socket={SOCKET}", "--width=1000",
-             "--height=700", "--idle-time=0", f"--log={self.log_path}"],
+             "--height=700", "--idle-time=0", f"--log={self.log_path}", "--debug"],
             env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT,
         )
         # Ready once its socket is there and its log names its X window.
@@ -85,6 +87,34 @@ class Compositor:
                            GDK_BACKEND="wayland")
         environment.pop("DISPLAY", None)
         return environment
+
+    def window_origin(self, pid):
+        """Where the X display shows the top-left corner of the surface of the
+        window 'Tallyvox' of process `pid`: weston's X window's place plus the
+        place weston gave the surface (GTK's accessible extents on Wayland
+        are relative to that corner). None while weston shows no such window."""
+        environment = dict(os.environ, XDG_RUNTIME_DIR=self.runtime_dir, WAYLAND_DISPLAY=SOCKET)
+        scene = subprocess.run(["weston-debug", "scene-graph"], env=environment, check=True, capture_output=True,
+                               text=True).stdout
+        view = re.search(rf"PID {pid}, .*top-level window 'Tallyvox'.*\n\s*position: \((-?\d+), (-?\d+)\)", scene)
+        if view is None:
+            return None
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.x_window], check=True,
+                                  capture_output=True, text=True).stdout
+        place = dict(line.split("=", 1) for line in geometry.split())
+        return int(place["X"]) + int(view.group(1)), int(place["Y"]) + int(view.group(2))
+
+    def click(self, pid, accessible):
+        """Clicks the middle of `accessible`, a control of the window of
+        process `pid`, with the left button, as a user gives a window the
+        focus. weston activates a newly shown window too, but not always."""
+        origin = wait_until(lambda: self.window_origin(pid))
+        if origin is None:
+            raise AssertionError("weston shows no window of the program")
+        extents = accessible.get_extents(Atspi.CoordType.SCREEN)
+        xdotool("windowfocus", "--sync", self.x_window)
+        xdotool("mousemove", str(origin[0] + extents.x + extents.width // 2),
+                str(origin[1] + extents.y + extents.height // 2), "click", "1")
 
     def stop(self):
         if self.process.poll() is None:
@@ -120,9 +150,9 @@ class WaylandWindow(CalculatorSession):
         super().setUp()
         self.focus = EventLog("object:state-changed:focused")
         self.addCleanup(self.focus.close)
-        # The keyboard goes to weston's X window; weston gives it to the
-        # window it has just mapped, and GTK to the equation field.
-        xdotool("windowfocus", "--sync", compositor.x_window)
+        # The keyboard goes to weston's X window, and weston gives it to the
+        # window clicked.
+        compositor.click(self.process.pid, self.find_one("text", "Equation"))
         self.follow_focus(self.focus, "text 'Equation'")
 
     def screenshot(self, name):
@@ -147,7 +177,7 @@ class WaylandWindow(CalculatorSession):
             self.assertTrue(has_state(accessible, Atspi.StateType.SHOWING), accessible.get_name())
 
     def test_typed_lines_give_the_five_texts_or_where_parsing_stopped(self):
-        # The start value is selected: typing replaces it.
+        key("ctrl+a")
         xdotool("type", "--delay", "50", "--", "-1")
         # -1 as C prints it in int: "0x%x", "%d", "%f", "+%u" and the 32 bits.
         minus_one = {
@@ -170,6 +200,7 @@ class WaylandWindow(CalculatorSession):
         self.assertTrue(wait_until(lambda: self.field_texts()["Int"] == "5"), self.field_texts())
 
     def test_lists_help_and_clear_with_the_keyboard(self):
+        key("ctrl+a")
         xdotool("type", "--delay", "50", "200")
         self.assertTrue(wait_until(lambda: self.field_texts()["Int"] == "200"), self.field_texts())
 
