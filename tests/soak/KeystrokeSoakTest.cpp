@@ -354,9 +354,8 @@ protected:
     }
 
     // Puts `text` on the clipboard and pastes it with Ctrl+V; waits until the
-    // field holds the selection replaced by the text. The toolkit pastes
-    // nothing of a text that does not fit whole, but still deletes the
-    // selection.
+    // field holds the selection replaced by the text, of which only as much
+    // is pasted as the field has room for.
     void Paste(const std::string& text)
     {
         FocusEquation();
@@ -370,8 +369,8 @@ protected:
         long to = 0;
         equation->GetSelection(&from, &to);
         const wxString before = equation->GetValue();
-        const bool fits = before.length() - (to - from) + pasted.length() <= tallyvox::maxEquationLength;
-        const wxString expected = before.Left(from) + (fits ? pasted : wxString()) + before.Mid(to);
+        const std::size_t room = tallyvox::maxEquationLength - (before.length() - (to - from));
+        const wxString expected = before.Left(from) + pasted.Left(room) + before.Mid(to);
 
         Press(XK_v, wxMOD_CONTROL);
         ASSERT_TRUE(AwaitKeys());
