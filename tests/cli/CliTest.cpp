@@ -15,6 +15,8 @@
 
 namespace {
 
+using tallyvox::test::ReadFile;
+
 struct CliRun {
     std::string out;
     std::string err;
@@ -22,12 +24,6 @@ struct CliRun {
 
     std::vector<std::string> OutLines() const { return tallyvox::test::Lines(out); }
 };
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // Runs the CLI with `args`, feeding `input` on standard input.
 CliRun RunCli(const std::vector<std::string>& args, const std::string& input = "")

@@ -23,6 +23,7 @@
 namespace {
 
 using tallyvox::test::Lines;
+using tallyvox::test::ReadFile;
 using Clock = std::chrono::steady_clock;
 
 // A scratch directory, removed with its files.
@@ -51,12 +52,6 @@ private:
     std::string m_path;
     std::vector<std::string> m_files;
 };
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // Starts the CLI with `args` on the given descriptors. The child gets the
 // default action for SIGPIPE, whatever the test runner set, so that the
