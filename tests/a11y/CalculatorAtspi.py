@@ -51,6 +51,17 @@ TYPE_LABEL = "Primitive Type:"
 HELP_TEXT_START = "Help! I found this cool calculator"
 
 
+def stop_process(process):
+    """Ends `process`: asks first, then kills it if it does not end in 30 s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(30)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def pump(seconds=0.0):
     """Lets AT-SPI deliver pending events, for at least `seconds`."""
     context = GLib.MainContext.default()
@@ -169,13 +180,7 @@ class CalculatorSession(unittest.TestCase):
         self.assertTrue(wait_until(lambda: self.find("push button", "Clear")), "the Clear button is missing")
 
     def stop_program(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(30)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
 
     def find_frame(self):
         self.assertIsNone(self.process.poll(), "the program ended")

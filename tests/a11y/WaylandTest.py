@@ -34,6 +34,7 @@ from CalculatorAtspi import (
     CalculatorSession,
     EventLog,
     has_state,
+    stop_process,
     key,
     text_of,
     wait_until,
@@ -117,13 +118,7 @@ class Compositor:
                 str(origin[1] + extents.y + extents.height // 2), "click", "1")
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(30)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 

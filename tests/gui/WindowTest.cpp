@@ -55,15 +55,11 @@ std::vector<wxString> Items(const wxChoice* choice)
     return items;
 }
 
-// The 64-bit types join the lists with the engine's 64-bit types.
-const bool has64 = tallyvox::PrimitiveTypeFromName("i64").has_value();
-const std::vector<wxString> fullWidths = has64 ? std::vector<wxString>{"64-bit", "32-bit", "16-bit", "8-bit"}
-                                               : std::vector<wxString>{"32-bit", "16-bit", "8-bit"};
-const std::vector<wxString> floatWidths =
-    has64 ? std::vector<wxString>{"64-bit", "32-bit"} : std::vector<wxString>{"32-bit"};
+// The width list with Int or uInt chosen, and with Float.
+const std::vector<wxString> fullWidths = {"64-bit", "32-bit", "16-bit", "8-bit"};
+const std::vector<wxString> floatWidths = {"64-bit", "32-bit"};
 // How the help and the tool tips of the lists name the widths of each kind.
-const wxString widthsByKind = has64 ? "Int and uInt: 64-bit, 32-bit, 16-bit or 8-bit; Float: 64-bit or 32-bit"
-                                    : "Int and uInt: 32-bit, 16-bit or 8-bit; Float: 32-bit";
+const wxString widthsByKind = "Int and uInt: 64-bit, 32-bit, 16-bit or 8-bit; Float: 64-bit or 32-bit";
 
 wxString Selected(const wxChoice* choice)
 {
@@ -337,17 +333,33 @@ TEST_F(CalculatorWindow, EmptiedLineKeepsTheLastTexts)
     EXPECT_EQ(driver->Results(), shown);
 }
 
+// One choice in a list and what the window shows after it.
+struct ListStep {
+    bool kindList; // else the width list
+    const char* item;
+    std::vector<wxString> widths;
+    const char* selectedWidth;
+    const char* intText;
+    const char* floatText;
+};
+
+template <std::size_t N>
+void PlayListSteps(CalculatorDriver& driver, const ListStep (&steps)[N])
+{
+    for (const ListStep& step : steps) {
+        SCOPED_TRACE(step.item);
+        driver.Choose(step.kindList ? driver.Kind() : driver.Width(), step.item);
+        EXPECT_EQ(Items(driver.Width()), step.widths);
+        EXPECT_EQ(Selected(driver.Width()), step.selectedWidth);
+        EXPECT_EQ(driver.Results().intText, step.intText);
+        EXPECT_EQ(driver.Results().floatText, step.floatText);
+    }
+}
+
 TEST_F(CalculatorWindow, WidthListFollowsTheKind)
 {
     driver->Retype("-7/2");
-    const struct {
-        bool kindList; // else the width list
-        const char* item;
-        std::vector<wxString> widths;
-        const char* selectedWidth;
-        const char* intText;
-        const char* floatText;
-    } steps[] = {
+    const ListStep steps[] = {
         {false, "8-bit", fullWidths, "8-bit", "-3", "-3.000000"},
         {true, "uInt", fullWidths, "8-bit", "124", "124.000000"},
         {true, "Float", floatWidths, "32-bit", "-3", "-3.500000"},
@@ -357,29 +369,13 @@ TEST_F(CalculatorWindow, WidthListFollowsTheKind)
         {true, "Float", floatWidths, "32-bit", "-3", "-3.500000"},
         {true, "uInt", fullWidths, "32-bit", "2147483644", "2147483648.000000"},
     };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.item);
-        driver->Choose(step.kindList ? driver->Kind() : driver->Width(), step.item);
-        EXPECT_EQ(Items(driver->Width()), step.widths);
-        EXPECT_EQ(Selected(driver->Width()), step.selectedWidth);
-        EXPECT_EQ(driver->Results().intText, step.intText);
-        EXPECT_EQ(driver->Results().floatText, step.floatText);
-    }
+    PlayListSteps(*driver, steps);
 }
 
 TEST_F(CalculatorWindow, SixtyFourBitWidthStaysWithEveryKind)
 {
-    if (!has64)
-        GTEST_SKIP() << "the engine has no 64-bit types";
     driver->Retype("-7/2");
-    const struct {
-        bool kindList; // else the width list
-        const char* item;
-        std::vector<wxString> widths;
-        const char* selectedWidth;
-        const char* intText;
-        const char* floatText;
-    } steps[] = {
+    const ListStep steps[] = {
         {false, "64-bit", fullWidths, "64-bit", "-3", "-3.000000"},
         {true, "uInt", fullWidths, "64-bit", "9223372036854775804", "9223372036854775808.000000"},
         {true, "Float", floatWidths, "64-bit", "-3", "-3.500000"},
@@ -390,20 +386,11 @@ TEST_F(CalculatorWindow, SixtyFourBitWidthStaysWithEveryKind)
         {true, "Float", floatWidths, "32-bit", "-3", "-3.500000"},
         {true, "uInt", fullWidths, "32-bit", "2147483644", "2147483648.000000"},
     };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.item);
-        driver->Choose(step.kindList ? driver->Kind() : driver->Width(), step.item);
-        EXPECT_EQ(Items(driver->Width()), step.widths);
-        EXPECT_EQ(Selected(driver->Width()), step.selectedWidth);
-        EXPECT_EQ(driver->Results().intText, step.intText);
-        EXPECT_EQ(driver->Results().floatText, step.floatText);
-    }
+    PlayListSteps(*driver, steps);
 }
 
 TEST_F(CalculatorWindow, ShowsFiveViewsInTheSixtyFourBitTypes)
 {
-    if (!has64)
-        GTEST_SKIP() << "the engine has no 64-bit types";
     const std::string ones(64, '1');
     const struct {
         const char* kind;
@@ -962,8 +949,6 @@ ResultFields CDoubleTexts(double value)
 
 TEST_F(WholeTexts, ShowsTheSixtyFourBitTextsWholeAtTheMinimumAndTheStartWidth)
 {
-    if (!has64)
-        GTEST_SKIP() << "the engine has no 64-bit types";
     const std::string ones(64, '1');
     const struct {
         const char* kind;
@@ -1000,8 +985,6 @@ TEST_F(WholeTexts, ShowsTheSixtyFourBitTextsWholeAtTheMinimumAndTheStartWidth)
 
 TEST_F(WholeTexts, DoubleTooLongForTheSmallestSizeShowsItsBeginningAndAnEllipsis)
 {
-    if (!has64)
-        GTEST_SKIP() << "the engine has no 64-bit types";
     // The largest double has 309 digits before its point: no window holds
     // its Float text at a readable size.
     driver->Choose(driver->Kind(), "Float");

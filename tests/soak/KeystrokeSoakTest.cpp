@@ -239,13 +239,11 @@ const tallyvox::PrimitiveTypeInfo* SelectedType(const wxChoice* kind, const wxCh
     return nullptr;
 }
 
-// The width list each kind offers; the 64-bit types join the lists with the
-// engine's 64-bit types.
-const bool has64 = tallyvox::PrimitiveTypeFromName("i64").has_value();
+// The width list each kind offers.
 const std::map<wxString, wxString> widthsOfKind = {
-    {"Int", has64 ? "64-bit,32-bit,16-bit,8-bit" : "32-bit,16-bit,8-bit"},
-    {"uInt", has64 ? "64-bit,32-bit,16-bit,8-bit" : "32-bit,16-bit,8-bit"},
-    {"Float", has64 ? "64-bit,32-bit" : "32-bit"},
+    {"Int", "64-bit,32-bit,16-bit,8-bit"},
+    {"uInt", "64-bit,32-bit,16-bit,8-bit"},
+    {"Float", "64-bit,32-bit"},
 };
 
 ResultFields Evaluate(tallyvox::EquationSolver& solver, tallyvox::PrimitiveType type, const wxString& line)
