@@ -5,6 +5,7 @@
 
 #include "Evaluation.h"
 
+#include <array>
 #include <string>
 
 namespace tallyvox::bench {
@@ -60,9 +61,13 @@ struct Shape {
 inline constexpr Shape shapes[] = {{"Short", ShortLine}, {"Flat500", FlatLine}, {"Nested500", NestedLine},
     {"FailAtStart500", FailAtStartLine}, {"FailAtEnd500", FailAtEndLine}};
 
-inline constexpr PrimitiveType types[] = {PrimitiveType::Int32, PrimitiveType::Int16, PrimitiveType::Int8,
-    PrimitiveType::UInt32, PrimitiveType::UInt16, PrimitiveType::UInt8, PrimitiveType::Float32, PrimitiveType::Int64,
-    PrimitiveType::UInt64, PrimitiveType::Float64};
+// Every type of the engine's table.
+inline constexpr auto types = [] {
+    std::array<PrimitiveType, primitiveTypes.size()> all{};
+    for (std::size_t n = 0; n < all.size(); ++n)
+        all[n] = primitiveTypes[n].type;
+    return all;
+}();
 
 } // namespace tallyvox::bench
 

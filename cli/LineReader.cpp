@@ -1,5 +1,7 @@
 #include "LineReader.h"
 
+#include "Limits.h"
+
 #include "CharacterCount.h"
 
 #include <algorithm>
@@ -12,7 +14,7 @@
 namespace tallyvox::cli {
 
 namespace {
-constexpr std::size_t bufferSize = 64 * 1024;
+constexpr std::size_t bufferSize = blockSize;
 }
 
 LineReader::LineReader(int fd, std::size_t keep, std::function<bool()> beforeWaiting)

@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "Limits.h"
+
 #include <cerrno>
 #include <poll.h>
 #include <sys/stat.h>
@@ -11,7 +13,7 @@ namespace {
 
 // Results are written out once this much has collected: large writes, and
 // a buffer that stays small however long the input is.
-constexpr std::size_t flushSize = 64 * 1024;
+constexpr std::size_t flushSize = blockSize;
 
 bool SameFile(int a, int b)
 {

@@ -77,16 +77,13 @@ void Printer::PrintJson(const std::string& equation, const Evaluation& result)
     JsonStart(equation);
     switch (result.status) {
     case SolveStatus::Success:
-        m_text += "true, \"hex\": ";
-        m_writer.Write(result.texts.hex);
-        m_text += ", \"int\": ";
-        m_writer.Write(result.texts.intText);
-        m_text += ", \"float\": ";
-        m_writer.Write(result.texts.floatText);
-        m_text += ", \"uint\": ";
-        m_writer.Write(result.texts.uintText);
-        m_text += ", \"binary\": ";
-        m_writer.Write(result.texts.binary);
+        m_text += "true";
+        for (const ViewInfo& view : views) {
+            m_text += ", \"";
+            m_text += view.jsonKey;
+            m_text += "\": ";
+            m_writer.Write(result.texts.*view.text);
+        }
         break;
     case SolveStatus::SyntaxError:
         m_text += "false, \"error\": \"syntax\", \"remainder\": ";
@@ -105,17 +102,12 @@ void Printer::PrintPlain(const std::string& equation, const Evaluation& result)
 {
     switch (result.status) {
     case SolveStatus::Success:
-        m_text += "Hex: ";
-        m_text += result.texts.hex;
-        m_text += "\nInt: ";
-        m_text += result.texts.intText;
-        m_text += "\nFloat: ";
-        m_text += result.texts.floatText;
-        m_text += "\nuInt: ";
-        m_text += result.texts.uintText;
-        m_text += "\nBinary: ";
-        m_text += result.texts.binary;
-        m_text += '\n';
+        for (const ViewInfo& view : views) {
+            m_text += view.label;
+            m_text += ": ";
+            m_text += result.texts.*view.text;
+            m_text += '\n';
+        }
         break;
     case SolveStatus::SyntaxError:
         m_message = texts::equationError;

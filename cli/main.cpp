@@ -1,9 +1,11 @@
 // tallyvox-cli: evaluates equations like the calculator window and prints
 // the five result texts, or one JSON object per equation.
 #include "Evaluation.h"
+#include "Limits.h"
 #include "LineReader.h"
 #include "Output.h"
 #include "Printer.h"
+#include "Version.h"
 
 #include <boost/program_options.hpp>
 
@@ -53,7 +55,7 @@ JSON output, keys in this order:
   {"expression": E, "type": T, "ok": false, "error": "syntax", "remainder": R}
   {"expression": E, "type": T, "ok": false, "error": "division by zero"}
   {"expression": E, "type": T, "ok": false, "error": "too long", "length": N}
-(E of a line longer than 65536 bytes holds its first 65536 bytes.)
+(E of a line longer than @KEPT@ bytes holds its first @KEPT@ bytes.)
 Input bytes that are not valid UTF-8 are written as U+FFFD (the replacement
 character) in JSON strings; plain output copies bytes unchanged. A NUL byte
 ends an equation.
@@ -72,11 +74,13 @@ std::string Help()
 {
     std::string help = helpText;
     const auto replace = [&help](std::string_view placeholder, std::string_view text) {
-        help.replace(help.find(placeholder), placeholder.size(), text);
+        for (std::size_t at; (at = help.find(placeholder)) != std::string::npos;)
+            help.replace(at, placeholder.size(), text);
     };
     replace("@TYPES@", tallyvox::PrimitiveTypeNames());
     replace("@DEFAULT@", DefaultTypeName());
     replace("@LIMIT@", std::to_string(tallyvox::maxEquationLength));
+    replace("@KEPT@", std::to_string(tallyvox::cli::blockSize));
     return help;
 }
 
@@ -100,12 +104,6 @@ std::vector<po::option> ExpressionsStartingWithMinus(std::vector<std::string>& a
     return {expression};
 }
 
-// Of a line too long to evaluate, JSON output echoes at most this many
-// bytes. Every line short enough to evaluate is kept whole, however many
-// bytes its characters take.
-constexpr std::size_t keptLineLength = 64 * 1024;
-static_assert(keptLineLength >= tallyvox::maxEquationLength * tallyvox::maxBytesPerCharacter,
-    "a line of the longest length is kept whole");
 
 } // namespace
 
@@ -141,7 +139,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options.count("version")) {
-        std::cout << "tallyvox-cli " << TALLYVOX_VERSION << '\n';
+        std::cout << "tallyvox-cli " << tallyvox::version << '\n';
         return 0;
     }
     const std::string typeName = options["type"].as<std::string>();
@@ -168,7 +166,7 @@ int main(int argc, char** argv)
                 return 1;
         }
     } else {
-        LineReader input(STDIN_FILENO, keptLineLength, [&output] { return output.Flush(); });
+        LineReader input(STDIN_FILENO, tallyvox::cli::blockSize, [&output] { return output.Flush(); });
         std::string line;
         std::size_t length = 0;
         LineReader::Result read;

@@ -4,7 +4,9 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <cstdio>
 #include <locale>
@@ -65,6 +67,21 @@ boost::format& FloatFormat()
     return format.clear();
 }
 
+// The value's bit pattern at its width, in the low bits.
+template <typename E>
+std::uint64_t BitPattern(E value)
+{
+    if constexpr (std::is_floating_point<E>::value) {
+        using Pattern = std::conditional_t<sizeof(E) == 8, std::uint64_t, std::uint32_t>;
+        static_assert(sizeof(Pattern) == sizeof(E), "IEEE 754 single and double precision");
+        Pattern pattern;
+        std::memcpy(&pattern, &value, sizeof pattern);
+        return pattern;
+    } else {
+        return static_cast<typename IntTraits<E>::Unsigned>(value);
+    }
+}
+
 } // namespace
 
 std::string texts::EquationTooLong(std::size_t length)
@@ -73,9 +90,12 @@ std::string texts::EquationTooLong(std::size_t length)
         + std::to_string(maxEquationLength) + " are accepted";
 }
 
-template <typename E, typename I, typename S>
+template <typename Types>
 Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
 {
+    using E = typename Types::Value;
+    using I = typename Types::IntegerView;
+    using S = typename Types::SignedView;
     Evaluation evaluation;
     E value = E(0);
     evaluation.remainder = solver.Solve(equation, value);
@@ -118,66 +138,18 @@ Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
     out.floatText = (FloatFormat() % FloatView(value)).str();
     conversion.PrimitiveToHexString(integerView, out.hex);
     conversion.PrimitiveToBinaryString(value, out.binary);
+    evaluation.bits = BitPattern(value);
     return evaluation;
 }
 
-template Evaluation EvaluateEquation<int, int, int>(EquationSolver&, const std::string&);
-template Evaluation EvaluateEquation<short, short, short>(EquationSolver&, const std::string&);
-template Evaluation EvaluateEquation<char, char, char>(EquationSolver&, const std::string&);
-template Evaluation EvaluateEquation<unsigned int, unsigned int, int>(EquationSolver&, const std::string&);
-template Evaluation EvaluateEquation<unsigned short, unsigned short, short>(EquationSolver&, const std::string&);
-template Evaluation EvaluateEquation<unsigned char, unsigned char, char>(EquationSolver&, const std::string&);
-template Evaluation EvaluateEquation<float, int, int>(EquationSolver&, const std::string&);
-template Evaluation EvaluateEquation<long long, long long, long long>(EquationSolver&, const std::string&);
-template Evaluation EvaluateEquation<unsigned long long, unsigned long long, long long>(
-    EquationSolver&, const std::string&);
-template Evaluation EvaluateEquation<double, long long, long long>(EquationSolver&, const std::string&);
+#define TALLYVOX_INSTANTIATE(id, name, kind, width, E, I, S)                                            \
+    template Evaluation EvaluateEquation<PrimitiveCTypes<E, I, S>>(EquationSolver&, const std::string&);
+TALLYVOX_PRIMITIVE_TYPES(TALLYVOX_INSTANTIATE)
+#undef TALLYVOX_INSTANTIATE
 
 Evaluation EvaluateEquation(EquationSolver& solver, PrimitiveType type, const std::string& equation)
 {
-    switch (type) {
-    case PrimitiveType::Int32:
-        return EvaluateEquation<int, int, int>(solver, equation);
-    case PrimitiveType::Int16:
-        return EvaluateEquation<short, short, short>(solver, equation);
-    case PrimitiveType::Int8:
-        return EvaluateEquation<char, char, char>(solver, equation);
-    case PrimitiveType::UInt32:
-        return EvaluateEquation<unsigned int, unsigned int, int>(solver, equation);
-    case PrimitiveType::UInt16:
-        return EvaluateEquation<unsigned short, unsigned short, short>(solver, equation);
-    case PrimitiveType::UInt8:
-        return EvaluateEquation<unsigned char, unsigned char, char>(solver, equation);
-    case PrimitiveType::Float32:
-        return EvaluateEquation<float, int, int>(solver, equation);
-    case PrimitiveType::Int64:
-        return EvaluateEquation<long long, long long, long long>(solver, equation);
-    case PrimitiveType::UInt64:
-        return EvaluateEquation<unsigned long long, unsigned long long, long long>(solver, equation);
-    case PrimitiveType::Float64:
-        return EvaluateEquation<double, long long, long long>(solver, equation);
-    }
-    return EvaluateEquation<int, int, int>(solver, equation);
-}
-
-const std::vector<PrimitiveTypeInfo>& PrimitiveTypes()
-{
-    static const std::vector<PrimitiveTypeInfo> types = {
-        {PrimitiveType::Int64, "i64", "Int", "64-bit", 64},      {PrimitiveType::Int32, "i32", "Int", "32-bit", 32},
-        {PrimitiveType::Int16, "i16", "Int", "16-bit", 16},      {PrimitiveType::Int8, "i8", "Int", "8-bit", 8},
-        {PrimitiveType::UInt64, "u64", "uInt", "64-bit", 64},    {PrimitiveType::UInt32, "u32", "uInt", "32-bit", 32},
-        {PrimitiveType::UInt16, "u16", "uInt", "16-bit", 16},    {PrimitiveType::UInt8, "u8", "uInt", "8-bit", 8},
-        {PrimitiveType::Float64, "f64", "Float", "64-bit", 64},  {PrimitiveType::Float32, "f32", "Float", "32-bit", 32},
-    };
-    return types;
-}
-
-const PrimitiveTypeInfo& InfoOf(PrimitiveType type)
-{
-    for (const PrimitiveTypeInfo& info : PrimitiveTypes())
-        if (info.type == type)
-            return info;
-    return PrimitiveTypes().front();
+    return WithPrimitiveType(type, [&](auto types) { return EvaluateEquation<decltype(types)>(solver, equation); });
 }
 
 std::string_view PrimitiveTypeName(PrimitiveType type)
@@ -187,8 +159,10 @@ std::string_view PrimitiveTypeName(PrimitiveType type)
 
 std::optional<PrimitiveType> PrimitiveTypeFromName(std::string_view name)
 {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     for (const PrimitiveTypeInfo& info : PrimitiveTypes())
-        if (info.name == name)
+        if (info.name.size() == name.size()
+            && std::equal(name.begin(), name.end(), info.name.begin(), [&](char a, char b) { return lower(a) == b; }))
             return info.type;
     return std::nullopt;
 }

@@ -4,61 +4,26 @@
 #define TALLYVOX_ENGINE_EVALUATION_H
 
 #include "EquationSolver.h"
+#include "PrimitiveTypes.h"
+#include "Views.h"
 
-#include <optional>
+#include <cstdint>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace tallyvox {
 
-// The ten primitive types.
-enum class PrimitiveType { Int32, Int16, Int8, UInt32, UInt16, UInt8, Float32, Int64, UInt64, Float64 };
-
-// A primitive type with its names: the short name of the command line and
-// JSON, and the kind and width that the window's two lists show.
-struct PrimitiveTypeInfo {
-    PrimitiveType type;
-    std::string_view name;  // "i64", "i32", ..., "f32"
-    std::string_view kind;  // "Int", "uInt" or "Float"
-    std::string_view width; // "64-bit", "32-bit", "16-bit", "8-bit"
-    unsigned bits;
-};
-
-// Every primitive type, once: by kind ("Int", "uInt", "Float"), and within a
-// kind widest first.
-const std::vector<PrimitiveTypeInfo>& PrimitiveTypes();
-const PrimitiveTypeInfo& InfoOf(PrimitiveType type);
-
-// The type both programs evaluate in unless told otherwise.
-constexpr PrimitiveType defaultPrimitiveType = PrimitiveType::Int32;
-
-// Short names used on the command line and in JSON: "i32", ..., "f64".
-std::string_view PrimitiveTypeName(PrimitiveType type);
-std::optional<PrimitiveType> PrimitiveTypeFromName(std::string_view name);
-// All short names in the order of the table, separated by ", ".
-std::string PrimitiveTypeNames();
-
 // Texts that the window shows in the five result fields.
 namespace texts {
-inline constexpr const char* hexCaption = "Hex";
-inline constexpr const char* intCaption = "Int";
-inline constexpr const char* floatCaption = "Float";
-inline constexpr const char* uintCaption = "(positive) uInt";
-inline constexpr const char* binaryCaption = "Binary";
+inline constexpr const char* hexCaption = views[hexView].caption;
+inline constexpr const char* intCaption = views[intView].caption;
+inline constexpr const char* floatCaption = views[floatView].caption;
+inline constexpr const char* uintCaption = views[uintView].caption;
+inline constexpr const char* binaryCaption = views[binaryView].caption;
 inline constexpr const char* equationError = "Equation Error at:";
 inline constexpr const char* divisionByZero = "Division by zero";
 // The refusal of a line of `length` characters, longer than maxEquationLength.
 std::string EquationTooLong(std::size_t length);
 } // namespace texts
-
-struct ResultTexts {
-    std::string hex;
-    std::string intText;
-    std::string floatText;
-    std::string uintText;
-    std::string binary;
-};
 
 struct Evaluation {
     SolveStatus status = SolveStatus::SyntaxError;
@@ -68,16 +33,14 @@ struct Evaluation {
     // by zero the Int text is "Division by zero", and for a line that is too
     // long the refusal texts::EquationTooLong. The other texts are empty.
     ResultTexts texts;
+    // On success the value's bit pattern at the type's width (for a float its
+    // IEEE 754 pattern), in the low bits; otherwise 0.
+    std::uint64_t bits = 0;
 };
 
-// E is the evaluation type, I the integer view (Hex and uInt texts), S the
-// signed view (Int text): <int,int,int>, <short,short,short>, <char,char,char>,
-// <unsigned int,unsigned int,int>, <unsigned short,unsigned short,short>,
-// <unsigned char,unsigned char,char>, <float,int,int>,
-// <long long,long long,long long>,
-// <unsigned long long,unsigned long long,long long> and
-// <double,long long,long long>.
-template <typename E, typename I, typename S>
+// Evaluates in the primitive type whose C types are `Types` (a
+// PrimitiveCTypes of the type table).
+template <typename Types>
 Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation);
 
 Evaluation EvaluateEquation(EquationSolver& solver, PrimitiveType type, const std::string& equation);

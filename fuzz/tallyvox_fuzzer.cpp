@@ -26,20 +26,8 @@ using tallyvox::SolveStatus;
 
 namespace {
 
-struct TypeInfo {
-    PrimitiveType type;
-    unsigned width; // bits of the type (the integer view has as many)
-    bool isSigned;  // signedness of the evaluation type
-    bool isFloat;
-};
-
-constexpr TypeInfo allTypes[] = {
-    {PrimitiveType::Int32, 32, true, false},   {PrimitiveType::Int16, 16, true, false},
-    {PrimitiveType::Int8, 8, true, false},     {PrimitiveType::UInt32, 32, false, false},
-    {PrimitiveType::UInt16, 16, false, false}, {PrimitiveType::UInt8, 8, false, false},
-    {PrimitiveType::Float32, 32, true, true},   {PrimitiveType::Int64, 64, true, false},
-    {PrimitiveType::UInt64, 64, false, false}, {PrimitiveType::Float64, 64, true, true},
-};
+using TypeInfo = tallyvox::PrimitiveTypeInfo;
+constexpr const auto& allTypes = tallyvox::primitiveTypes;
 
 const char* StatusName(SolveStatus status)
 {
@@ -171,43 +159,23 @@ bool SolveBits(EquationSolver& solver, const std::string& line, std::uint64_t& b
 bool SolveDirect(EquationSolver& solver, PrimitiveType type, const std::string& line, std::uint64_t& bits,
     SolveStatus& status)
 {
-    switch (type) {
-    case PrimitiveType::Int32:
-        return SolveBits<int>(solver, line, bits, status);
-    case PrimitiveType::Int16:
-        return SolveBits<short>(solver, line, bits, status);
-    case PrimitiveType::Int8:
-        return SolveBits<char>(solver, line, bits, status);
-    case PrimitiveType::UInt32:
-        return SolveBits<unsigned int>(solver, line, bits, status);
-    case PrimitiveType::UInt16:
-        return SolveBits<unsigned short>(solver, line, bits, status);
-    case PrimitiveType::UInt8:
-        return SolveBits<unsigned char>(solver, line, bits, status);
-    case PrimitiveType::Float32:
-        return SolveBits<float>(solver, line, bits, status);
-    case PrimitiveType::Int64:
-        return SolveBits<long long>(solver, line, bits, status);
-    case PrimitiveType::UInt64:
-        return SolveBits<unsigned long long>(solver, line, bits, status);
-    case PrimitiveType::Float64:
-        return SolveBits<double>(solver, line, bits, status);
-    }
-    return false;
+    return tallyvox::WithPrimitiveType(type, [&](auto types) {
+        return SolveBits<typename decltype(types)::Value>(solver, line, bits, status);
+    });
 }
 
 // Checks that the five texts of a success show one value, and that Solve
 // writes that value.
 void CheckSuccess(const std::string& line, const TypeInfo& info, const Evaluation& e, EquationSolver& solver)
 {
-    const std::uint64_t mask = Mask(info.width);
+    const std::uint64_t mask = Mask(info.bits);
     CHECK(e.remainder.empty());
 
     // Hex: "0x", lower-case digits; two for 8-bit views, no leading zeros otherwise.
     std::uint64_t hex = 0;
     CHECK(e.texts.hex.compare(0, 2, "0x") == 0 && ReadDigits(e.texts.hex, 2, 16, hex));
     CHECK(hex <= mask);
-    if (info.width == 8)
+    if (info.bits == 8)
         CHECK(e.texts.hex.size() == 4);
     else
         CHECK(e.texts.hex.size() == 3 || e.texts.hex[2] != '0');
@@ -225,14 +193,14 @@ void CheckSuccess(const std::string& line, const TypeInfo& info, const Evaluatio
     CHECK(ReadDigits(intText, negative ? 1 : 0, 10, magnitude));
     CHECK(intText.size() == (negative ? 2u : 1u) || intText[negative ? 1 : 0] != '0');
     CHECK(!(negative && magnitude == 0));
-    const std::uint64_t half = std::uint64_t(1) << (info.width - 1);
+    const std::uint64_t half = std::uint64_t(1) << (info.bits - 1);
     CHECK(negative ? magnitude <= half : magnitude < half);
     const std::int64_t intValue = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
     CHECK((std::uint64_t(intValue) & mask) == hex);
 
     // Binary: exactly the width's digits after the prefix.
     const std::string prefix = info.isFloat ? "*Bitwise* binary: 0b" : "0b";
-    const unsigned binaryDigits = info.width;
+    const unsigned binaryDigits = info.bits;
     std::uint64_t binary = 0;
     CHECK(e.texts.binary.size() == prefix.size() + binaryDigits);
     CHECK(e.texts.binary.compare(0, prefix.size(), prefix) == 0 && ReadDigits(e.texts.binary, prefix.size(), 2, binary));
@@ -243,7 +211,7 @@ void CheckSuccess(const std::string& line, const TypeInfo& info, const Evaluatio
         // (truncated to 32 or 64 bits) follow from it.
         valueBits = binary;
         double value;
-        if (info.width == 32) {
+        if (info.bits == 32) {
             const auto pattern = static_cast<std::uint32_t>(binary);
             float single;
             std::memcpy(&single, &pattern, sizeof single);
@@ -253,16 +221,16 @@ void CheckSuccess(const std::string& line, const TypeInfo& info, const Evaluatio
         }
         CHECK(e.texts.floatText == FormatFloat(value));
         const double truncated = std::trunc(value);
-        const double limit = info.width == 32 ? 2147483648.0 : 9223372036854775808.0;
+        const double limit = info.bits == 32 ? 2147483648.0 : 9223372036854775808.0;
         const bool fits = !std::isnan(value) && truncated >= -limit && truncated < limit;
-        const std::int64_t smallest = info.width == 32 ? std::int64_t(INT32_MIN) : INT64_MIN;
+        const std::int64_t smallest = info.bits == 32 ? std::int64_t(INT32_MIN) : INT64_MIN;
         CHECK(intValue == (fits ? std::int64_t(truncated) : smallest));
     } else {
         // Binary shows the same pattern; Float is the value (signed or unsigned
         // by the type) as a float, or as a double for the 64-bit types.
         CHECK(binary == hex);
         valueBits = hex;
-        if (info.width == 64)
+        if (info.bits == 64)
             CHECK(e.texts.floatText
                 == FormatFloat(info.isSigned ? static_cast<double>(intValue) : static_cast<double>(uintValue)));
         else
@@ -428,7 +396,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (equation.size() != line.size())
             CHECK(SameEvaluation(e, tallyvox::EvaluateEquation(solver, info.type, equation)));
 
-        const int family = info.isFloat ? 2 : info.width == 64 ? 1 : 0;
+        const int family = info.isFloat ? 2 : info.bits == 64 ? 1 : 0;
         Evaluation& firstParse = firstParses[family];
         const bool syntaxError = e.status == SolveStatus::SyntaxError;
         if (!haveParse[family]) {

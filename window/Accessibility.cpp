@@ -48,20 +48,10 @@ void RelateLabel(wxWindow* label, wxWindow* control)
 
 wxString ResultViewName(int fieldId)
 {
-    switch (fieldId) {
-    case MacCalculatorMainFrame::ID_HEX_RESULT:
-        return wxT("Hex");
-    case MacCalculatorMainFrame::ID_INT_RESULT:
-        return wxT("Int");
-    case MacCalculatorMainFrame::ID_FLOAT_RESULT:
-        return wxT("Float");
-    case MacCalculatorMainFrame::ID_UINT_RESULT:
-        return wxT("Unsigned int");
-    case MacCalculatorMainFrame::ID_BINARY_RESULT:
-        return wxT("Binary");
-    default:
+    const int view = fieldId - MacCalculatorMainFrame::ID_HEX_RESULT;
+    if (view < 0 || view >= int(tallyvox::views.size()))
         return wxString();
-    }
+    return wxString::FromUTF8(tallyvox::views[view].accessibleName);
 }
 
 void DescribeControls(const CalculatorControls& controls)

@@ -88,21 +88,20 @@ MacCalculatorMainFrame::MacCalculatorMainFrame(wxWindow* parent, int id, wxStrin
 
 MacCalculatorMainFrame::~MacCalculatorMainFrame() = default;
 
-wxStaticText* MacCalculatorMainFrame::AddResultField(int id, const char* caption, const wxString& toolTip,
-                                                     std::string tallyvox::ResultTexts::*shows)
+wxStaticText* MacCalculatorMainFrame::AddResultField(tallyvox::ViewIndex view)
 {
-    wxStaticText* field = new wxStaticText(this, id, Caption(caption), wxDefaultPosition, wxDefaultSize,
-                                           wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+    const tallyvox::ViewInfo& info = tallyvox::views[view];
+    wxStaticText* field = new wxStaticText(this, ResultFieldId(view), Caption(info.caption), wxDefaultPosition,
+                                           wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
     field->Wrap(-1);
     field->SetFont(m_font);
-    field->SetToolTip(toolTip);
-    m_resultFitter.Manage(field, shows);
+    field->SetToolTip(wxGetTranslation(info.toolTip));
+    m_resultFitter.Manage(field, info.text);
     return field;
 }
 
 void MacCalculatorMainFrame::BuildControls()
 {
-    namespace texts = tallyvox::texts;
     // Alignment flags beside wxEXPAND, and horizontal alignment in a
     // horizontal box sizer, are left out: wxWidgets 3.2 refuses them with an
     // assertion in box sizers, and in a grid sizer the alignment would win
@@ -118,11 +117,9 @@ void MacCalculatorMainFrame::BuildControls()
     mainSizer->Add(m_equationText, 0, wxEXPAND | wxALL, 6);
 
     wxGridSizer* gridA = new wxGridSizer(1, 2, 0, 0);
-    m_hexResult = AddResultField(ID_HEX_RESULT, texts::hexCaption, _("Hexidecimal Integer result (base 16, 0-F)"),
-                                 &tallyvox::ResultTexts::hex);
+    m_hexResult = AddResultField(tallyvox::hexView);
     gridA->Add(m_hexResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
-    m_intResult = AddResultField(ID_INT_RESULT, texts::intCaption, _("Normal Integer result (base 10, digits 0-9)"),
-                                 &tallyvox::ResultTexts::intText);
+    m_intResult = AddResultField(tallyvox::intView);
     gridA->Add(m_intResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
     mainSizer->Add(gridA, 0, wxEXPAND, 5);
 
@@ -130,22 +127,16 @@ void MacCalculatorMainFrame::BuildControls()
     mainSizer->Add(m_separator1, 0, wxEXPAND | wxRIGHT | wxLEFT, 5);
 
     wxGridSizer* gridB = new wxGridSizer(1, 2, 0, 0);
-    m_floatResult =
-        AddResultField(ID_FLOAT_RESULT, texts::floatCaption, _("Floating point (decimal) numerical result"),
-                       &tallyvox::ResultTexts::floatText);
+    m_floatResult = AddResultField(tallyvox::floatView);
     gridB->Add(m_floatResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
-    m_uintResult = AddResultField(ID_UINT_RESULT, texts::uintCaption,
-                                  _("(Positive) unsigned Integer Result (base 10, digits 0-9)"),
-                                  &tallyvox::ResultTexts::uintText);
+    m_uintResult = AddResultField(tallyvox::uintView);
     gridB->Add(m_uintResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
     mainSizer->Add(gridB, 0, wxEXPAND, 0);
 
     m_separator2 = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
     mainSizer->Add(m_separator2, 0, wxEXPAND | wxRIGHT | wxLEFT, 6);
 
-    m_binaryResult =
-        AddResultField(ID_BINARY_RESULT, texts::binaryCaption, _("Binary numerical result (base 2, digits 0 and 1)"),
-                       &tallyvox::ResultTexts::binary);
+    m_binaryResult = AddResultField(tallyvox::binaryView);
     mainSizer->Add(m_binaryResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
 
     mainSizer->Add(0, 0, 1, wxEXPAND, 0);

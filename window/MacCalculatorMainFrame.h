@@ -4,6 +4,7 @@
 #define TALLYVOX_WINDOW_MACCALCULATORMAINFRAME_H
 
 #include "ResultFieldFitter.h"
+#include "Views.h"
 
 #include <wx/font.h>
 #include <wx/frame.h>
@@ -41,6 +42,10 @@ public:
     // readable size; otherwise the width at which they do.
     static constexpr int minimumWidth = 500;
 
+    // The result fields' IDs are in the order of the engine's views.
+    static constexpr int ResultFieldId(tallyvox::ViewIndex view) { return ID_HEX_RESULT + int(view); }
+    static_assert(ID_BINARY_RESULT - ID_HEX_RESULT + 1 == int(tallyvox::views.size()), "one field per view");
+
     MacCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size, int style);
     ~MacCalculatorMainFrame() override;
 
@@ -75,10 +80,9 @@ protected:
 
 private:
     void BuildControls();
-    // Creates a right-aligned result field that keeps its size when its text
-    // changes.
-    wxStaticText* AddResultField(int id, const char* caption, const wxString& toolTip,
-                                 std::string tallyvox::ResultTexts::*shows);
+    // Creates the right-aligned result field of a view, which keeps its size
+    // when its text changes.
+    wxStaticText* AddResultField(tallyvox::ViewIndex view);
     void FixHeightToLayout();
     // Raises the minimum width to what the longest result texts need at the
     // smallest readable size, and the width with it.

@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Evaluation.h"
 #include "TypeLists.h"
+#include "Version.h"
 
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
@@ -47,7 +48,7 @@ wxString HelpText()
 wxString AboutText()
 {
     wxString text;
-    text << "Tallyvox v" TALLYVOX_ABOUT_VERSION " by the Tallyvox project contributors, under the MIT License"
+    text << "Tallyvox v" << tallyvox::shortVersion << " by the Tallyvox project contributors, under the MIT License"
          << wxT("\n\n")
          << wxT("Thanks for trying Tallyvox, if you like this program\nplease consider donating to the project at\n\n")
          << wxT("https://tallyvox.example.org");

@@ -1,0 +1,15 @@
+# The engine's source files, named once: the engine library of the main build
+# and the fuzzer's own clang build both compile this list.
+set(TALLYVOX_ENGINE_SOURCES
+  EquationSolver.cpp
+  SolveFloat.cpp
+  SolveInt32.cpp
+  SolveNarrow.cpp
+  SolveInt64.cpp
+  RealLiteral.cpp
+  Conversion.cpp
+  Evaluation.cpp
+  CharacterCount.cpp
+)
+# Only these files instantiate the grammars (see CMakeLists.txt).
+set(TALLYVOX_ENGINE_GRAMMAR_SOURCES SolveFloat.cpp SolveInt32.cpp SolveNarrow.cpp SolveInt64.cpp)
