@@ -93,6 +93,8 @@ private:
     // share it compare equal at once when it is set, where equal fonts held
     // in separate objects are compared by measuring text.
     wxFont m_font;
+
+protected:
     ResultFieldFitter m_resultFitter;
 };
 

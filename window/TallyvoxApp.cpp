@@ -25,6 +25,20 @@ bool TallyvoxApp::OnInit()
     TallyvoxCalculatorMainFrame* frame = new TallyvoxCalculatorMainFrame(
         nullptr, wxID_ANY, wxT("Tallyvox"), wxPoint(50, 50), wxSize(MacCalculatorMainFrame::startWidth, MacCalculatorMainFrame::preferredHeight),
         wxDEFAULT_FRAME_STYLE);
+    const commandline::Options& start = StartOptions();
+    if (start.type || start.expression)
+        frame->StartWith(start.type.value_or(tallyvox::defaultPrimitiveType), start.expression);
     frame->Show(true);
     return true;
+}
+
+commandline::Options& TallyvoxApp::StartOptions()
+{
+    static commandline::Options options;
+    return options;
+}
+
+void TallyvoxApp::SetStartOptions(const commandline::Options& options)
+{
+    StartOptions() = options;
 }

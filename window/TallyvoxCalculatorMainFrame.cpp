@@ -134,16 +134,8 @@ void TallyvoxCalculatorMainFrame::ChangeDataType(wxCommandEvent&)
     // float is never narrower than 32 bits), or else the widest.
     const std::optional<std::string_view> kind = SelectedKind();
     if (kind) {
-        const std::vector<std::string_view> widths = typelists::WidthsOf(*kind);
         const std::optional<std::string_view> before = SelectedWidth();
-        bool same = m_widthChoice->GetCount() == widths.size();
-        for (unsigned n = 0; same && n < widths.size(); ++n)
-            same = m_widthChoice->GetString(n) == typelists::ItemText(widths[n]);
-        if (!same) {
-            m_widthChoice->Clear();
-            for (std::string_view width : widths)
-                m_widthChoice->Append(typelists::ItemText(width));
-        }
+        const std::vector<std::string_view> widths = FillWidthList(*kind);
         if (before) {
             const auto bitsOf = [&](std::string_view width) {
                 for (const tallyvox::PrimitiveTypeInfo& info : tallyvox::PrimitiveTypes())
@@ -158,6 +150,44 @@ void TallyvoxCalculatorMainFrame::ChangeDataType(wxCommandEvent&)
             m_widthChoice->SetSelection(choice);
         }
     }
+    PickType();
+}
+
+std::vector<std::string_view> TallyvoxCalculatorMainFrame::FillWidthList(std::string_view kind)
+{
+    const std::vector<std::string_view> widths = typelists::WidthsOf(kind);
+    bool same = m_widthChoice->GetCount() == widths.size();
+    for (unsigned n = 0; same && n < widths.size(); ++n)
+        same = m_widthChoice->GetString(n) == typelists::ItemText(widths[n]);
+    if (!same) {
+        m_widthChoice->Clear();
+        for (std::string_view width : widths)
+            m_widthChoice->Append(typelists::ItemText(width));
+    }
+    return widths;
+}
+
+void TallyvoxCalculatorMainFrame::SelectType(tallyvox::PrimitiveType type)
+{
+    const tallyvox::PrimitiveTypeInfo& info = tallyvox::InfoOf(type);
+    const std::vector<std::string_view> kinds = typelists::Kinds();
+    for (unsigned n = 0; n < kinds.size(); ++n)
+        if (kinds[n] == info.kind)
+            m_kindChoice->SetSelection(int(n));
+    const std::vector<std::string_view> widths = FillWidthList(info.kind);
+    for (unsigned n = 0; n < widths.size(); ++n)
+        if (widths[n] == info.width)
+            m_widthChoice->SetSelection(int(n));
+}
+
+void TallyvoxCalculatorMainFrame::StartWith(tallyvox::PrimitiveType type, const std::optional<std::string>& line)
+{
+    SelectType(type);
+    if (line) {
+        m_equationText->ChangeValue(wxString::FromUTF8(*line));
+        m_equationText->SetInsertionPointEnd();
+    }
+    // A line given on the command line is shown evaluated at once.
     PickType();
 }
 
@@ -213,8 +243,9 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType typ
     // The engine reads the line as UTF-8 bytes.
     const wxString line = m_equationText->GetValue();
     const wxScopedCharBuffer equation = line.ToUTF8();
-    const tallyvox::ResultTexts texts =
-        tallyvox::EvaluateEquation(m_solver, type, std::string(equation.data(), equation.length())).texts;
+    const tallyvox::Evaluation evaluation =
+        tallyvox::EvaluateEquation(m_solver, type, std::string(equation.data(), equation.length()));
+    const tallyvox::ResultTexts& texts = evaluation.texts;
 
     // Results are shown literally: an "&" in a remainder is not a mnemonic.
     m_hexResult->SetLabelText(wxString::FromUTF8(texts.hex));
@@ -222,6 +253,8 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType typ
     m_intResult->SetLabelText(wxString::FromUTF8(texts.intText));
     m_binaryResult->SetLabelText(wxString::FromUTF8(texts.binary));
     m_uintResult->SetLabelText(wxString::FromUTF8(texts.uintText));
+    m_resultFitter.SetShortForm(m_floatResult, wxString::FromUTF8(texts.floatText),
+                                wxString::FromUTF8(evaluation.floatExponentText));
     FitResultFields();
     m_showingResults = true;
 }
@@ -321,5 +354,5 @@ bool TallyvoxCalculatorMainFrame::CopyResult(const wxStaticText* field) const
     wxClipboardLocker clipboard;
     if (!clipboard)
         return false;
-    return wxTheClipboard->SetData(new wxTextDataObject(field->GetLabelText()));
+    return wxTheClipboard->SetData(new wxTextDataObject(m_resultFitter.FullText(field)));
 }

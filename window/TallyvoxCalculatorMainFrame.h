@@ -10,7 +10,9 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class TallyvoxCalculatorMainFrame : public MacCalculatorMainFrame {
 public:
@@ -31,6 +33,12 @@ public:
     TallyvoxCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size, int style);
     ~TallyvoxCalculatorMainFrame() override;
 
+    // Chooses `type` in the two lists without evaluating.
+    void SelectType(tallyvox::PrimitiveType type);
+    // Starts with `type` chosen and, when given, `line` in the equation field
+    // instead of "0", and shows the line evaluated.
+    void StartWith(tallyvox::PrimitiveType type, const std::optional<std::string>& line);
+
     // Replaces the function that shows the Help and About boxes; an empty
     // function restores wxMessageBox without a parent window.
     static void SetMessageBoxFunction(MessageBoxFunction function);
@@ -49,6 +57,10 @@ protected:
 
     // Evaluates the equation line in `type` and writes the five fields.
     void EvaluateExpression(tallyvox::PrimitiveType type);
+
+    // Puts the widths of `kind` into the width list unless it holds them
+    // already, and returns them; the selection is left to the caller.
+    std::vector<std::string_view> FillWidthList(std::string_view kind);
 
     // The kind and width the lists select, as the engine names them.
     std::optional<std::string_view> SelectedKind() const;

@@ -983,20 +983,46 @@ TEST_F(WholeTexts, ShowsTheSixtyFourBitTextsWholeAtTheMinimumAndTheStartWidth)
     }
 }
 
-TEST_F(WholeTexts, DoubleTooLongForTheSmallestSizeShowsItsBeginningAndAnEllipsis)
+TEST_F(WholeTexts, DoubleTooLongForTheSmallestSizeShowsExponentFormAndCopiesWhole)
 {
-    // The largest double has 309 digits before its point: no window holds
-    // its Float text at a readable size.
+    // A double of 1e300 has 301 digits before its point: no window holds its
+    // Float text at a readable size. The field shows the shortest exponent
+    // form that reads back as the value (as C's "%.17g" would, less its
+    // redundant digits), and copying gives the whole text.
+    struct Case {
+        const char* line;
+        long double value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"-1e300/3", -1e300L / 3, "-3.3333333333333335e+299"},
+        {"-1.7976931348623157e308", -1.79769313486231570814527423731704357e+308L, "-1.7976931348623157e+308"},
+    };
     driver->Choose(driver->Kind(), "Float");
     driver->Choose(driver->Width(), "64-bit");
-    driver->Retype("-1.7976931348623157e308");
-    EXPECT_EQ(driver->Results(), CDoubleTexts(-DBL_MAX));
     wxWindow* floatField = driver->Control(Frame::ID_FLOAT_RESULT);
-    EXPECT_DOUBLE_EQ(floatField->GetFont().GetFractionalPointSize(), ResultFieldFitter::minimumReadablePoints);
-    const DrawnLayout drawn = Drawn(floatField);
-    EXPECT_EQ(drawn.lines, 1);
-    EXPECT_TRUE(drawn.ellipsized);
-    SaveScreenshot(frame, "tallyvox-whole-f64-largest-ellipsis.png");
+    for (const int width : {frame->GetMinSize().x, std::max(frame->GetMinSize().x, 640)}) {
+        ResizeTo(width);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << width << " px wide, \"" << c.line << "\"");
+            driver->Retype(c.line);
+            ResultFields expected = CDoubleTexts(double(c.value));
+            const wxString whole = expected.floatText;
+            expected.floatText = c.shown;
+            EXPECT_EQ(driver->Results(), expected);
+            const DrawnLayout drawn = Drawn(floatField);
+            EXPECT_EQ(drawn.lines, 1);
+            EXPECT_FALSE(drawn.ellipsized);
+            PutOnClipboard("before");
+            DoubleClick(floatField);
+            EXPECT_EQ(ClipboardText(), whole);
+            SaveScreenshot(frame, wxString::Format("tallyvox-whole-%d-exponent-%s.png", width,
+                                                   c.value < -1e301L ? "largest" : "third").ToStdString());
+        }
+    }
+    // Back to a number that fits: the Float text in full again.
+    driver->Retype("2.5");
+    EXPECT_EQ(driver->Results().floatText, "2.500000");
 }
 
 TEST_F(WholeTexts, FieldsReturnToTheNormalSizeWhenTheTextFitsAgain)
