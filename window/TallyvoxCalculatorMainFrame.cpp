@@ -5,7 +5,9 @@
 #include "TypeLists.h"
 #include "Version.h"
 
+#include <wx/accel.h>
 #include <wx/choice.h>
+#include <wx/richtooltip.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/menu.h>
@@ -13,6 +15,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,19 +48,58 @@ wxString HelpText()
          << wxT("(You can even use Parenthesis!)\n\n")
          << wxT("For example, you can enter this:\n(((3<<2)*0x3F+0b101)%5)<2\n")
          << wxT("\nWithout a mouse: Tab moves between the equation, the two type lists and Clear; ")
-         << wxT("Space opens a list. Ctrl+1 to Ctrl+5 (Edit menu) copy the Hex, Int, Float, uInt or Binary result.\n");
+         << wxT("Space opens a list. Ctrl+1 to Ctrl+5 (Edit menu) copy the Hex, Int, Float, uInt or Binary result.\n")
+         << wxT("\nKeys: F1 or Ctrl+? opens this help. Ctrl+Z undoes a change of the line (typing, Clear, a paste) ")
+         << wxT("and Ctrl+Shift+Z or Ctrl+Y redoes it. Ctrl+Q quits.\n")
+         << wxT("\nFrom a terminal, tallyvox -t u8 '200+100' starts with that line in that type ")
+         << wxT("(tallyvox --help lists the options).\n");
     return text;
 }
 
 wxString AboutText()
 {
     wxString text;
-    text << "Tallyvox v" << tallyvox::shortVersion << " by the Tallyvox project contributors, under the MIT License"
+    text << "Tallyvox v" << tallyvox::shortVersion << " (version " << tallyvox::version << ") by the Tallyvox project contributors, under the MIT License"
          << wxT("\n\n")
          << wxT("Thanks for trying Tallyvox, if you like this program\nplease consider donating to the project at\n\n")
          << wxT("https://tallyvox.example.org");
     return text;
 }
+
+TallyvoxCalculatorMainFrame::NoticeFunction& NoticeHook()
+{
+    static TallyvoxCalculatorMainFrame::NoticeFunction hook;
+    return hook;
+}
+
+#ifdef __WXGTK__
+// Undo and Redo at the top of the equation field's own context menu; they
+// run the frame's commands.
+void AddUndoItems(GtkEntry*, GtkWidget* popup, gpointer data)
+{
+    if (!GTK_IS_MENU(popup))
+        return;
+    auto* frame = static_cast<TallyvoxCalculatorMainFrame*>(data);
+    const auto item = [&](const char* mnemonic, int id, bool enabled) {
+        GtkWidget* menuItem = gtk_menu_item_new_with_mnemonic(mnemonic);
+        gtk_widget_set_sensitive(menuItem, enabled);
+        g_object_set_data(G_OBJECT(menuItem), "tallyvox-command", GINT_TO_POINTER(id));
+        g_signal_connect(menuItem, "activate", G_CALLBACK(+[](GtkMenuItem* activated, gpointer target) {
+            const int command = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(activated), "tallyvox-command"));
+            wxCommandEvent* event = new wxCommandEvent(wxEVT_MENU, command);
+            static_cast<wxEvtHandler*>(target)->QueueEvent(event);
+        }), frame);
+        return menuItem;
+    };
+    GtkWidget* separator = gtk_separator_menu_item_new();
+    gtk_menu_shell_prepend(GTK_MENU_SHELL(popup), separator);
+    gtk_menu_shell_prepend(GTK_MENU_SHELL(popup),
+                           item("_Redo", TallyvoxCalculatorMainFrame::ID_REDO_LINE, frame->CanRedoLine()));
+    gtk_menu_shell_prepend(GTK_MENU_SHELL(popup),
+                           item("_Undo", TallyvoxCalculatorMainFrame::ID_UNDO_LINE, frame->CanUndoLine()));
+    gtk_widget_show_all(popup);
+}
+#endif
 
 } // namespace
 
@@ -64,7 +110,122 @@ TallyvoxCalculatorMainFrame::TallyvoxCalculatorMainFrame(wxWindow* parent, int i
     m_equationText->ChangeValue(wxT("0"));
     m_equationText->SetSelection(-1, -1);
     m_equationText->Bind(wxEVT_TEXT_PASTE, &TallyvoxCalculatorMainFrame::OnEquationPaste, this);
+    m_equationText->Bind(wxEVT_KEY_DOWN, &TallyvoxCalculatorMainFrame::OnEquationKey, this);
+    m_undo.Reset(CurrentLineState());
     ConnectCopyCommands();
+    AddFileMenu();
+    AddUndoToEquationContextMenu();
+    // F1 opens the help beside Ctrl+?, and Ctrl+Y redoes beside Ctrl+Shift+Z.
+    wxAcceleratorEntry keys[] = {
+        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, wxID_HELP_CONTENTS),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'Y', ID_REDO_LINE),
+    };
+    SetAcceleratorTable(wxAcceleratorTable(int(std::size(keys)), keys));
+    for (wxChoice* list : {m_widthChoice, m_kindChoice})
+        list->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
+            event.Skip();
+            FocusLineAfterMouseChoice();
+        });
+}
+
+void TallyvoxCalculatorMainFrame::SetNoticeFunction(NoticeFunction function)
+{
+    NoticeHook() = std::move(function);
+}
+
+void TallyvoxCalculatorMainFrame::ShowNotice(const wxString& title, const wxString& text)
+{
+    if (NoticeHook()) {
+        NoticeHook()(m_equationText, title, text);
+        return;
+    }
+    wxRichToolTip tip(title, text);
+    tip.SetIcon(wxICON_WARNING);
+    tip.SetTimeout(8000);
+    tip.ShowFor(m_equationText);
+}
+
+void TallyvoxCalculatorMainFrame::AddFileMenu()
+{
+    wxMenu* fileMenu = new wxMenu;
+    fileMenu->Append(wxID_EXIT, _("&Quit\tCtrl+Q"), _("Close the calculator"));
+    m_menuBar->Insert(0, fileMenu, _("&File"));
+    Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnQuit, this, wxID_EXIT);
+}
+
+void TallyvoxCalculatorMainFrame::OnQuit(wxCommandEvent&)
+{
+    Close();
+}
+
+void TallyvoxCalculatorMainFrame::AddUndoToEquationContextMenu()
+{
+#ifdef __WXGTK__
+    if (GTK_IS_ENTRY(m_equationText->GetHandle()))
+        g_signal_connect(m_equationText->GetHandle(), "populate-popup", G_CALLBACK(AddUndoItems), this);
+#endif
+}
+
+LineUndo::State TallyvoxCalculatorMainFrame::CurrentLineState() const
+{
+    return {m_equationText->GetValue(), m_equationText->GetInsertionPoint()};
+}
+
+void TallyvoxCalculatorMainFrame::OnUndoCommand(wxCommandEvent& event)
+{
+    const std::optional<LineUndo::State> state = event.GetId() == ID_UNDO_LINE ? m_undo.Undo() : m_undo.Redo();
+    if (state)
+        ShowLineState(*state);
+    else
+        wxBell();
+}
+
+void TallyvoxCalculatorMainFrame::ShowLineState(const LineUndo::State& state)
+{
+    m_equationText->ChangeValue(state.text);
+    m_equationText->SetInsertionPoint(state.insertionPoint);
+    if (state.text.empty())
+        ShowCaptions();
+    else
+        PickType();
+}
+
+void TallyvoxCalculatorMainFrame::OnEquationKey(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_DOWN:
+        // The line has one row: GTK would move the focus to the next
+        // control, where Return could then act on it unseen.
+        return;
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_HOME:
+    case WXK_END:
+        m_undo.EndGroup();
+        break;
+    default:
+        break;
+    }
+    event.Skip();
+}
+
+void TallyvoxCalculatorMainFrame::FocusLineAfterMouseChoice()
+{
+#ifdef __WXGTK__
+    // The event that made the choice: a button of the mouse, or a key.
+    GdkEvent* current = gtk_get_current_event();
+    const bool byMouse = current != nullptr
+        && (current->type == GDK_BUTTON_PRESS || current->type == GDK_BUTTON_RELEASE
+            || current->type == GDK_TOUCH_END);
+    if (current != nullptr)
+        gdk_event_free(current);
+    if (!byMouse)
+        return;
+#endif
+    CallAfter([this] { m_equationText->SetFocus(); });
 }
 
 void TallyvoxCalculatorMainFrame::OnEquationPaste(wxClipboardTextEvent& event)
@@ -82,14 +243,19 @@ void TallyvoxCalculatorMainFrame::OnEquationPaste(wxClipboardTextEvent& event)
     long to = 0;
     m_equationText->GetSelection(&from, &to);
     const std::size_t kept = static_cast<std::size_t>(m_equationText->GetLastPosition() - (to - from));
-    const std::size_t room = kept < tallyvox::maxEquationLength ? tallyvox::maxEquationLength - kept : 0;
-    if (pasted.length() <= room) {
+    const std::size_t length = kept + pasted.length();
+    if (length <= tallyvox::maxEquationLength) {
+        m_nextChangeIsStep = true;
         event.Skip();
         return;
     }
-    // Replaces the selection, with one text event.
-    m_equationText->WriteText(pasted.Left(room));
+    // A cut line could still be valid and show a value the user never
+    // typed: the paste is refused whole, and the line and results stay.
     wxBell();
+    ShowNotice(_("Paste refused"),
+               wxString::Format(_("The line would have %zu characters; at most %zu are accepted. "
+                                  "The line is unchanged."),
+                                length, tallyvox::maxEquationLength));
 }
 
 TallyvoxCalculatorMainFrame::~TallyvoxCalculatorMainFrame() = default;
@@ -119,11 +285,19 @@ void TallyvoxCalculatorMainFrame::OnHelp(wxCommandEvent&)
 
 void TallyvoxCalculatorMainFrame::EquationChanged(wxCommandEvent&)
 {
+    if (m_nextChangeIsStep)
+        m_undo.Replaced(CurrentLineState());
+    else
+        m_undo.Typed(CurrentLineState());
+    m_nextChangeIsStep = false;
     PickType();
 }
 
 void TallyvoxCalculatorMainFrame::UpdateBitWidth(wxCommandEvent&)
 {
+    // Results computed in another type are not left beside the new one.
+    if (m_equationText->GetValue().empty())
+        ShowCaptions();
     PickType();
 }
 
@@ -150,6 +324,8 @@ void TallyvoxCalculatorMainFrame::ChangeDataType(wxCommandEvent&)
             m_widthChoice->SetSelection(choice);
         }
     }
+    if (m_equationText->GetValue().empty())
+        ShowCaptions();
     PickType();
 }
 
@@ -213,7 +389,17 @@ std::optional<std::string_view> TallyvoxCalculatorMainFrame::SelectedWidth() con
 
 void TallyvoxCalculatorMainFrame::Clear(wxCommandEvent&)
 {
+    // A step of its own, which Undo brings back.
+    m_nextChangeIsStep = true;
     m_equationText->Clear();
+    m_nextChangeIsStep = false;
+    m_undo.Replaced(CurrentLineState());
+    ShowCaptions();
+    m_equationText->SetFocus();
+}
+
+void TallyvoxCalculatorMainFrame::ShowCaptions()
+{
     m_intResult->SetLabel(Caption(tallyvox::texts::intCaption));
     m_uintResult->SetLabel(Caption(tallyvox::texts::uintCaption));
     m_hexResult->SetLabel(Caption(tallyvox::texts::hexCaption));
@@ -221,6 +407,7 @@ void TallyvoxCalculatorMainFrame::Clear(wxCommandEvent&)
     m_binaryResult->SetLabel(Caption(tallyvox::texts::binaryCaption));
     FitResultFields();
     m_showingResults = false;
+    m_showingError = false;
 }
 
 void TallyvoxCalculatorMainFrame::PickType()
@@ -257,6 +444,7 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType typ
                                 wxString::FromUTF8(evaluation.floatExponentText));
     FitResultFields();
     m_showingResults = true;
+    m_showingError = evaluation.status != tallyvox::SolveStatus::Success;
 }
 
 void TallyvoxCalculatorMainFrame::ConnectCopyCommands()
@@ -272,6 +460,10 @@ void TallyvoxCalculatorMainFrame::ConnectCopyCommands()
 void TallyvoxCalculatorMainFrame::AddEditMenu()
 {
     m_editMenu = new wxMenu;
+    m_editMenu->Append(ID_UNDO_LINE, _("&Undo\tCtrl+Z"), _("Undo the last change of the line"));
+    m_editMenu->Append(ID_REDO_LINE, _("&Redo\tCtrl+Shift+Z"), _("Redo what was undone (also Ctrl+Y)"));
+    m_editMenu->AppendSeparator();
+    Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnUndoCommand, this, ID_UNDO_LINE, ID_REDO_LINE);
     const wxStaticText* fields[] = {m_hexResult, m_intResult, m_floatResult, m_uintResult, m_binaryResult};
     for (int n = 0; n < 5; ++n) {
         const wxString view = accessibility::ResultViewName(fields[n]->GetId());
@@ -298,6 +490,8 @@ void TallyvoxCalculatorMainFrame::OnEditMenuOpen(wxMenuEvent& event)
     const wxStaticText* fields[] = {m_hexResult, m_intResult, m_floatResult, m_uintResult, m_binaryResult};
     for (int n = 0; n < 5; ++n)
         m_editMenu->Enable(ID_COPY_HEX + n, HasResult(fields[n]));
+    m_editMenu->Enable(ID_UNDO_LINE, m_undo.CanUndo());
+    m_editMenu->Enable(ID_REDO_LINE, m_undo.CanRedo());
 }
 
 void TallyvoxCalculatorMainFrame::OnEditMenuClose(wxMenuEvent& event)
@@ -305,7 +499,7 @@ void TallyvoxCalculatorMainFrame::OnEditMenuClose(wxMenuEvent& event)
     event.Skip();
     if (event.GetMenu() != m_editMenu)
         return;
-    for (int id = ID_COPY_HEX; id <= ID_COPY_BINARY; ++id)
+    for (int id = ID_COPY_HEX; id <= ID_REDO_LINE; ++id)
         m_editMenu->Enable(id, true);
 }
 
@@ -344,6 +538,10 @@ void TallyvoxCalculatorMainFrame::OnResultDoubleClick(wxMouseEvent& event)
 
 bool TallyvoxCalculatorMainFrame::HasResult(const wxStaticText* field) const
 {
+    // An error text in the Int field is a message, not a result; the rest of
+    // the line in the Binary field can be copied.
+    if (m_showingError && field == m_intResult)
+        return false;
     return m_showingResults && !field->GetLabelText().empty();
 }
 

@@ -3,6 +3,7 @@
 #ifndef TALLYVOX_WINDOW_TALLYVOXCALCULATORMAINFRAME_H
 #define TALLYVOX_WINDOW_TALLYVOXCALCULATORMAINFRAME_H
 
+#include "LineUndo.h"
 #include "MacCalculatorMainFrame.h"
 
 #include "EquationSolver.h"
@@ -28,10 +29,20 @@ public:
         ID_COPY_FLOAT,
         ID_COPY_UINT,
         ID_COPY_BINARY,
+        ID_UNDO_LINE,
+        ID_REDO_LINE,
     };
+
+    // Shows a short notice that the user sees without sound, near the
+    // equation field (text). Replaceable so that tests can observe it.
+    using NoticeFunction = std::function<void(wxWindow* near, const wxString& title, const wxString& text)>;
+    static void SetNoticeFunction(NoticeFunction function);
 
     TallyvoxCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size, int style);
     ~TallyvoxCalculatorMainFrame() override;
+
+    bool CanUndoLine() const { return m_undo.CanUndo(); }
+    bool CanRedoLine() const { return m_undo.CanRedo(); }
 
     // Chooses `type` in the two lists without evaluating.
     void SelectType(tallyvox::PrimitiveType type);
@@ -88,11 +99,34 @@ private:
     bool CopyResult(const wxStaticText* field) const;
     bool HasResult(const wxStaticText* field) const;
 
-    // A paste longer than the room left in the equation field is cut to that
-    // room, as typing stops at the field's limit.
+    // A paste that would make the line longer than the field's limit is
+    // refused whole: the line and the results stay, and a notice says why.
     void OnEquationPaste(wxClipboardTextEvent& event);
+    void ShowNotice(const wxString& title, const wxString& text);
+
+    // Keys of the equation field: Up and Down never move the focus out of it.
+    void OnEquationKey(wxKeyEvent& event);
+    // After a choice in a list made with the mouse, typing goes on in the line.
+    void FocusLineAfterMouseChoice();
+
+    // Undo and Redo of the line.
+    void OnUndoCommand(wxCommandEvent& event);
+    void AddUndoToEquationContextMenu();
+    // Puts a state of the line into the field (without a change event) and
+    // shows it evaluated, or the captions for an empty line.
+    void ShowLineState(const LineUndo::State& state);
+    LineUndo::State CurrentLineState() const;
+    // The five fields show their captions, as after Clear.
+    void ShowCaptions();
+    void AddFileMenu();
+    void OnQuit(wxCommandEvent& event);
 
     wxMenu* m_editMenu = nullptr;
+    LineUndo m_undo;
+    // The next change of the line is a step of its own (a paste, Clear).
+    bool m_nextChangeIsStep = false;
+    // The fields show an error text (in the Int field) rather than a value.
+    bool m_showingError = false;
     tallyvox::EquationSolver m_solver;
     // False while the fields show their captions (at start-up and after Clear).
     bool m_showingResults = false;

@@ -167,9 +167,12 @@ class CalculatorSession(unittest.TestCase):
     def environment(self):
         return None  # this process's own
 
+    def arguments(self):
+        return []  # the window program's command line after its name
+
     def setUp(self):
         self.last_focus = None
-        self.process = subprocess.Popen([self.program], env=self.environment())
+        self.process = subprocess.Popen([self.program, *self.arguments()], env=self.environment())
         self.addCleanup(self.stop_program)
         self.frame = wait_until(self.find_frame, START_TIMEOUT)
         self.assertIsNotNone(

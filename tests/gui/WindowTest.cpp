@@ -4,6 +4,7 @@
 #include "CalculatorDriver.h"
 #include "Evaluation.h"
 #include "ResultFieldFitter.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 
@@ -189,13 +190,36 @@ TEST_F(CalculatorWindow, StartsWithSelectedZeroCaptionsAndFirstListItems)
 
     const wxMenuBar* menuBar = frame->GetMenuBar();
     ASSERT_NE(menuBar, nullptr);
-    ASSERT_EQ(menuBar->GetMenuCount(), 2u);
-    EXPECT_EQ(menuBar->GetMenuLabel(0), "&Edit");
-    EXPECT_EQ(menuBar->GetMenuLabel(1), "&Help");
-    // The Edit menu copies the fields in the order they are read.
+    ASSERT_EQ(menuBar->GetMenuCount(), 3u);
+    EXPECT_EQ(menuBar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(menuBar->GetMenuLabel(1), "&Edit");
+    EXPECT_EQ(menuBar->GetMenuLabel(2), "&Help");
+    // File has Quit, with the desktop's Ctrl+Q.
+    const wxMenuItemList& fileItems = menuBar->GetMenu(0)->GetMenuItems();
+    ASSERT_EQ(fileItems.size(), 1u);
+    EXPECT_EQ(fileItems.front()->GetItemLabelText(), "Quit");
+    const std::unique_ptr<wxAcceleratorEntry> quitAccelerator(fileItems.front()->GetAccel());
+    ASSERT_NE(quitAccelerator, nullptr);
+    EXPECT_EQ(quitAccelerator->GetFlags(), wxACCEL_CTRL);
+    EXPECT_EQ(quitAccelerator->GetKeyCode(), 'Q');
+    // The Edit menu undoes and redoes, then copies the fields in the order
+    // they are read.
+    const char* const editLabels[] = {"&Undo", "&Redo"};
+    const int editKeys[][2] = {{wxACCEL_CTRL, 'Z'}, {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z'}};
     const char* const copyItems[] = {"Copy &Hex", "Copy &Int", "Copy &Float", "Copy &Unsigned int", "Copy &Binary"};
-    const wxMenuItemList& editItems = menuBar->GetMenu(0)->GetMenuItems();
-    ASSERT_EQ(editItems.size(), 5u);
+    wxMenuItemList editItems = menuBar->GetMenu(1)->GetMenuItems();
+    ASSERT_EQ(editItems.size(), 8u);
+    for (int k = 0; k < 2; ++k) {
+        const wxMenuItem* item = editItems.front();
+        EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), editLabels[k]);
+        const std::unique_ptr<wxAcceleratorEntry> key(item->GetAccel());
+        ASSERT_NE(key, nullptr) << editLabels[k];
+        EXPECT_EQ(key->GetFlags(), editKeys[k][0]);
+        EXPECT_EQ(key->GetKeyCode(), editKeys[k][1]);
+        editItems.pop_front();
+    }
+    EXPECT_TRUE(editItems.front()->IsSeparator());
+    editItems.pop_front();
     int n = 0;
     for (const wxMenuItem* item : editItems) {
         EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), copyItems[n]);
@@ -318,19 +342,22 @@ TEST_F(CalculatorWindow, ShowsWhereTheLineStopsAndRecoversWhenRepaired)
     }
 }
 
-TEST_F(CalculatorWindow, EmptiedLineKeepsTheLastTexts)
+TEST_F(CalculatorWindow, EmptiedLineKeepsTheLastTextsUntilTheTypeChanges)
 {
-    driver->Retype("42");
+    driver->Retype("-1");
     const ResultFields shown = driver->Results();
-    ASSERT_EQ(shown.intText, "42");
+    ASSERT_EQ(shown.hex, "0xffffffff");
     driver->EraseLine();
     ASSERT_EQ(driver->EquationText(), "");
     EXPECT_EQ(driver->Results(), shown);
 
-    // A list change on the empty line adjusts the width list only.
+    // Results of Int 32-bit are never shown beside another type: a list
+    // change on the empty line puts the captions back, as Clear does.
+    driver->Choose(driver->Width(), "8-bit");
+    EXPECT_EQ(driver->Results(), captions);
     driver->Choose(driver->Kind(), "Float");
     EXPECT_EQ(Items(driver->Width()), floatWidths);
-    EXPECT_EQ(driver->Results(), shown);
+    EXPECT_EQ(driver->Results(), captions);
 }
 
 // One choice in a list and what the window shows after it.
@@ -495,7 +522,11 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
                               "For example, you can enter this:\n(((3<<2)*0x3F+0b101)%5)<2\n"
                               "\nWithout a mouse: Tab moves between the equation, the two type lists and Clear; "
                               "Space opens a list. Ctrl+1 to Ctrl+5 (Edit menu) copy the Hex, Int, Float, uInt or "
-                              "Binary result.\n";
+                              "Binary result.\n"
+                              "\nKeys: F1 or Ctrl+? opens this help. Ctrl+Z undoes a change of the line (typing, "
+                              "Clear, a paste) and Ctrl+Shift+Z or Ctrl+Y redoes it. Ctrl+Q quits.\n"
+                              "\nFrom a terminal, tallyvox -t u8 '200+100' starts with that line in that type "
+                              "(tallyvox --help lists the options).\n";
     const wxString aboutStart = "Tallyvox v1.2 ";
     const wxString aboutMiddle = "\n\nThanks for trying Tallyvox, if you like this program\n"
                                  "please consider donating to the project at\n\n";
@@ -509,9 +540,10 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
     menu->SendEvent(wxID_ABOUT);
     // Ctrl+? is typed as Ctrl+Shift+/ on a US keyboard.
     driver->PressInEquation('?', wxMOD_CONTROL | wxMOD_SHIFT);
-    WaitUntil([this] { return messages.size() >= 3; }, 2000);
+    driver->PressInEquation(WXK_F1);
+    WaitUntil([this] { return messages.size() >= 4; }, 2000);
 
-    ASSERT_EQ(messages.size(), 3u);
+    ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0].caption, "Tallyvox Help");
     EXPECT_EQ(messages[0].message, helpText);
     EXPECT_EQ(messages[1].caption, "About Tallyvox");
@@ -525,6 +557,10 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
     EXPECT_TRUE(address.StartsWith("https://") && address.Contains("example.org")) << address.utf8_string();
     EXPECT_EQ(address.Find('\n'), wxNOT_FOUND);
     EXPECT_EQ(messages[2].caption, "Tallyvox Help") << "Ctrl+? opens the help";
+    EXPECT_EQ(messages[3].caption, "Tallyvox Help") << "F1 opens the help";
+    // The short release name, and where the full version is: the same one
+    // both programs' --version print.
+    EXPECT_TRUE(about.Left(middle).Contains(wxString("(version ") + tallyvox::version + ")")) << about.utf8_string();
     for (const ShownMessage& shownMessage : messages)
         EXPECT_EQ(shownMessage.style, wxOK | wxCENTRE);
 
@@ -741,21 +777,34 @@ TEST_F(CalculatorWindow, LineOfNonAsciiCharactersIsCountedInCharacters)
 // A paste is cut to the room the field has left, and the selection it
 // replaces is replaced, not lost: the toolkit alone would delete the
 // selection and then drop a paste that does not fit.
-TEST_F(CalculatorWindow, PasteLongerThanTheRoomLeftIsCutToFit)
+TEST_F(CalculatorWindow, PasteThatWouldMakeTheLineTooLongIsRefusedWithANotice)
 {
-    wxString ones;
-    for (int n = 0; n < 600; ++n)
-        ones += "1";
+    std::vector<wxString> notices;
+    TallyvoxCalculatorMainFrame::SetNoticeFunction([&](wxWindow*, const wxString& title, const wxString& text) {
+        notices.push_back(title + ": " + text);
+    });
+    // 249 times "0+" and 12345: 503 characters, of which the first 500 would
+    // be a valid line ending in "+12".
+    wxString tooLong;
+    for (int n = 0; n < 249; ++n)
+        tooLong += "0+";
+    tooLong += "12345";
+    ASSERT_EQ(tooLong.length(), 503u);
 
-    // Over the whole line, selected: the first 500 characters of the paste.
     driver->Retype("7+7");
-    PutOnClipboard(ones);
+    const ResultFields before = driver->Results();
+    PutOnClipboard(tooLong);
     driver->PressInEquation('a', wxMOD_CONTROL);
     driver->PressInEquation('v', wxMOD_CONTROL);
-    WaitUntil([&] { return driver->EquationText().length() == 500u; });
-    EXPECT_EQ(driver->EquationText(), ones.Left(500));
+    WaitUntil([&] { return !notices.empty(); });
+    Settle(100);
+    EXPECT_EQ(driver->EquationText(), "7+7");
+    EXPECT_EQ(driver->Results(), before);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].Contains("503 characters")) << notices[0];
+    EXPECT_TRUE(notices[0].Contains("500")) << notices[0];
 
-    // Into a line of 495 characters, at its end: 5 characters of the paste.
+    // Into a line of 495 characters, at its end: 9 more would be 504.
     wxString line = "1";
     for (int n = 0; n < 247; ++n)
         line += "+1";
@@ -764,24 +813,131 @@ TEST_F(CalculatorWindow, PasteLongerThanTheRoomLeftIsCutToFit)
     driver->Equation()->SetInsertionPointEnd();
     PutOnClipboard("0000000+9");
     driver->PressInEquation('v', wxMOD_CONTROL);
-    WaitUntil([&] { return driver->EquationText().length() == 500u; });
-    EXPECT_EQ(driver->EquationText(), line + "00000");
-    EXPECT_EQ(driver->Results().intText, "100247"); // 247 ones and 100000
+    WaitUntil([&] { return notices.size() == 2; });
+    EXPECT_EQ(driver->EquationText(), line);
 
-    // Over a selected part of a full line: as much as that part's room.
-    driver->Equation()->SetSelection(0, 1); // the leading "1"
-    PutOnClipboard("345");
+    // A paste that fits exactly, and one that fits easily, are the toolkit's own.
+    PutOnClipboard("+1000");
     driver->PressInEquation('v', wxMOD_CONTROL);
-    WaitUntil([&] { return driver->EquationText().StartsWith("3+"); });
-    EXPECT_EQ(driver->EquationText(), "3" + line.Mid(1) + "00000");
-
-    // A paste that fits is the toolkit's own.
+    WaitUntil([&] { return driver->EquationText().length() == 500u; });
+    EXPECT_EQ(driver->Results().intText, "1248");
     driver->Retype("1+");
     driver->Equation()->SetInsertionPointEnd();
     PutOnClipboard("41");
     driver->PressInEquation('v', wxMOD_CONTROL);
     WaitUntil([&] { return driver->EquationText() == "1+41"; });
     EXPECT_EQ(driver->Results().intText, "42");
+    EXPECT_EQ(notices.size(), 2u);
+    TallyvoxCalculatorMainFrame::SetNoticeFunction(nullptr);
+}
+
+TEST_F(CalculatorWindow, ArrowKeysKeepTheFocusInTheLine)
+{
+    driver->Retype("6*7");
+    for (int key : {WXK_DOWN, WXK_UP, WXK_DOWN}) {
+        driver->PressInEquation(key);
+        EXPECT_EQ(wxWindow::FindFocus(), driver->Equation()) << "key " << key;
+    }
+    // Return then acts on the line's field, not on Clear.
+    driver->PressInEquation(WXK_RETURN);
+    EXPECT_EQ(driver->EquationText(), "6*7");
+    EXPECT_EQ(driver->Results().intText, "42");
+}
+
+TEST_F(CalculatorWindow, UndoAndRedoStepThroughTheLinesStates)
+{
+    // Each row: what is done, then the line expected after it.
+    enum class Do { Retype, Type, Clear, Paste, Undo, Redo, RedoY };
+    struct Step {
+        Do what;
+        const char* text;
+        const char* line;
+        const char* intText;
+    };
+    const Step steps[] = {
+        {Do::Retype, "12+3", "12+3", "15"}, // typed over the selected "0": one step
+        {Do::Undo, nullptr, "0", "0"},
+        {Do::Undo, nullptr, "0", "0"},      // nothing more to undo
+        {Do::Redo, nullptr, "12+3", "15"},
+        {Do::Clear, nullptr, "", "Int"},
+        {Do::Undo, nullptr, "12+3", "15"}, // Clear is never a loss
+        {Do::Redo, nullptr, "", "Int"},
+        {Do::Undo, nullptr, "12+3", "15"},
+        {Do::Undo, nullptr, "0", "0"},
+        {Do::RedoY, nullptr, "12+3", "15"},
+        {Do::Paste, "*2", "12+3*2", "18"},
+        {Do::Type, " ", "12+3*2 ", "18"},   // a blank ends the typing group ...
+        {Do::Type, "-1", "12+3*2 -1", "17"}, // ... so this is a step of its own
+        {Do::Undo, nullptr, "12+3*2 ", "18"},
+        {Do::Undo, nullptr, "12+3*2", "18"},
+        {Do::Undo, nullptr, "12+3", "15"},
+        {Do::Type, "-1", "12+3-1", "14"}, // typing after an undo drops what could be redone
+        {Do::Redo, nullptr, "12+3-1", "14"},
+    };
+    driver->Equation()->SetFocus();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << int(step.what) << " " << (step.text ? step.text : "") << " -> "
+                                        << step.line);
+        switch (step.what) {
+        case Do::Retype:
+            driver->Retype(step.text);
+            break;
+        case Do::Type:
+            driver->Equation()->SetInsertionPointEnd();
+            driver->Type(step.text);
+            break;
+        case Do::Clear:
+            driver->Click(driver->Control(Frame::ID_CLEAR_BUTTON));
+            WaitUntil([&] { return driver->EquationText().empty(); });
+            EXPECT_EQ(wxWindow::FindFocus(), driver->Equation()) << "the focus goes back to the line after Clear";
+            break;
+        case Do::Paste:
+            driver->Equation()->SetInsertionPointEnd();
+            PutOnClipboard(step.text);
+            driver->PressInEquation('v', wxMOD_CONTROL);
+            break;
+        case Do::Undo:
+            driver->PressInEquation('z', wxMOD_CONTROL);
+            break;
+        case Do::Redo:
+            driver->PressInEquation('z', wxMOD_CONTROL | wxMOD_SHIFT);
+            break;
+        case Do::RedoY:
+            driver->PressInEquation('y', wxMOD_CONTROL);
+            break;
+        }
+        WaitUntil([&] { return driver->EquationText() == step.line; }, 2000);
+        EXPECT_EQ(driver->EquationText(), step.line);
+        EXPECT_EQ(driver->Results().intText, step.intText);
+    }
+}
+
+TEST_F(CalculatorWindow, ChoiceWithTheMouseGivesTheFocusBackToTheLine)
+{
+    driver->Retype("200+100");
+    wxChoice* width = driver->Width();
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(width->GetScreenRect().GetPosition() + width->GetSize() / 2);
+    Settle(50);
+    simulator.MouseClick();
+    Settle(500);
+    // The popup lists the widths under the pointer; the item below the
+    // selected "32-bit" is "16-bit".
+    simulator.MouseMove(wxGetMousePosition() + wxPoint(0, width->GetSize().y));
+    Settle(100);
+    simulator.MouseClick();
+    WaitUntil([&] { return width->GetStringSelection() != "32-bit" && wxWindow::FindFocus() == driver->Equation(); });
+    EXPECT_NE(width->GetStringSelection(), "32-bit");
+    EXPECT_EQ(wxWindow::FindFocus(), driver->Equation());
+    // Typing goes on into the line.
+    driver->Equation()->SetInsertionPointEnd();
+    wxUIActionSimulator().Text("0");
+    WaitUntil([&] { return driver->EquationText() == "200+1000"; });
+    EXPECT_EQ(driver->EquationText(), "200+1000");
+
+    // With the keyboard the focus stays on the list, for the Tab order.
+    driver->Choose(driver->Kind(), "uInt");
+    EXPECT_EQ(wxWindow::FindFocus(), driver->Kind());
 }
 
 namespace {
@@ -1097,7 +1253,7 @@ TEST_F(CalculatorWindow, EditMenuAcceleratorsCopyEachResult)
 TEST_F(CalculatorWindow, EditMenuShowsWhichFieldsHaveAResult)
 {
     using Main = TallyvoxCalculatorMainFrame;
-    wxMenu* edit = frame->GetMenuBar()->GetMenu(0);
+    wxMenu* edit = frame->GetMenuBar()->GetMenu(frame->GetMenuBar()->FindMenu("Edit"));
     // Opens the Edit menu with its mnemonic and reads which items are enabled
     // while it is open; Escape closes it.
     const auto enabledWhileOpen = [&] {
@@ -1115,8 +1271,15 @@ TEST_F(CalculatorWindow, EditMenuShowsWhichFieldsHaveAResult)
         return enabled;
     };
 
-    driver->Retype("1+"); // an error: only Int and Binary show a text
-    EXPECT_EQ(enabledWhileOpen(), (std::vector<bool>{false, true, false, false, true}));
+    // An error: the Int field shows a message, not a result; the rest of the
+    // line in the Binary field can be copied. Ctrl+2 agrees with the menu.
+    driver->Retype("1+");
+    EXPECT_EQ(enabledWhileOpen(), (std::vector<bool>{false, false, false, false, true}));
+    PutOnClipboard("before");
+    driver->PressInEquation('2', wxMOD_CONTROL);
+    EXPECT_EQ(ClipboardText(), "before");
+    driver->PressInEquation('5', wxMOD_CONTROL);
+    EXPECT_EQ(ClipboardText(), "+");
     driver->Click(driver->Control(Frame::ID_CLEAR_BUTTON));
     WaitUntil([&] { return driver->Results() == captions; });
     EXPECT_EQ(enabledWhileOpen(), (std::vector<bool>(5, false)));
