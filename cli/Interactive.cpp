@@ -163,7 +163,6 @@ private:
     bool m_live;
     history::History m_history;
     LiveView m_view;
-    EquationSolver m_solver;
     std::string m_prompt;
     EditLine* m_editLine = nullptr;
     ::History* m_libeditHistory = nullptr;
@@ -218,6 +217,10 @@ unsigned char Session::StepType(int step)
 void Session::Draw()
 {
     const LineInfoW* const info = el_wline(m_editLine);
+    // During Ctrl+R libedit shows its search prompt after a newline in the
+    // line: the results wait until the search ends.
+    if (std::find(info->buffer, info->lastchar, L'\n') != info->lastchar)
+        return;
     const unsigned width = TerminalWidth();
     unsigned before = unsigned(CountCharacters(m_prompt));
     for (const wchar_t* c = info->buffer; c < info->cursor; ++c)
@@ -325,21 +328,11 @@ bool Session::Enter(const std::string& line)
         return true;
     if (line[0] == ':')
         return Command(line);
-    const Evaluation result = EvaluateEquation(m_solver, m_type, line);
+    // The scrollback gets the rows the live view showed, wrapped the same way.
     std::string text;
-    switch (result.status) {
-    case SolveStatus::Success:
-        for (const ViewInfo& view : views)
-            text += std::string(view.label) + ": " + result.texts.*view.text + "\n";
-        break;
-    case SolveStatus::SyntaxError:
-        text = std::string(texts::equationError) + " " + Visible(result.remainder) + "\n";
-        break;
-    case SolveStatus::DivisionByZero:
-    case SolveStatus::TooLong:
-        text = result.texts.intText + "\n";
-        break;
-    }
+    for (const std::string& row : m_view.Rows(line, m_type, TerminalWidth()))
+        text += row + "\n";
+    const Evaluation& result = m_view.Result();
     Print(text);
     if (m_history.Keep(line, m_type, result) && m_libeditHistory) {
         HistEvent event;
@@ -437,9 +430,11 @@ void NoteResize(int)
 std::vector<std::string> LiveView::Rows(const std::string& line, PrimitiveType type, unsigned width)
 {
     std::vector<std::string> rows;
+    m_result = Evaluation();
     if (line.empty() || line[0] == ':')
         return rows;
-    const Evaluation result = EvaluateEquation(m_solver, type, line);
+    m_result = EvaluateEquation(m_solver, type, line);
+    const Evaluation& result = m_result;
     switch (result.status) {
     case SolveStatus::Success:
         for (const ViewInfo& view : views)

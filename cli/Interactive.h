@@ -18,6 +18,9 @@ public:
     // "Label: text" rows, or the error. A row breaks only at a space, so a
     // number is never cut unless it is wider than the terminal itself.
     std::vector<std::string> Rows(const std::string& line, PrimitiveType type, unsigned width);
+    // The evaluation behind the last Rows (a syntax error for an empty line
+    // or a command).
+    const Evaluation& Result() const { return m_result; }
 
     // The bytes that show `rows` under the input line and put the cursor
     // back where it was: the cursor is `cursorRow` rows below the input's
@@ -28,6 +31,7 @@ public:
 
 private:
     EquationSolver m_solver;
+    Evaluation m_result;
 };
 
 // Runs the session on the terminal of standard input and output until

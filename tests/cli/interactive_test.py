@@ -184,9 +184,15 @@ class Interactive(unittest.TestCase):
         terminal.wait_text("Int: 44")
         terminal.send("\x1b[B\x1b[B")  # Down twice: back to the empty draft in i64
         terminal.wait_for(lambda text: text.rstrip().endswith("i64>"), "the draft")
+        terminal.send("\x12")  # Ctrl+R finds a line; the type stays
+        terminal.send("5*")
+        terminal.wait_text("5*5")
+        terminal.send("\r")
+        terminal.wait_for(lambda text: text.rstrip().endswith("i64>"), "a fresh prompt")
         terminal.send("\x04")
         self.assertEqual(terminal.finish(), 0)
-        self.assertEqual([(e["line"], e["type"]) for e in self.entries()], [("200+100", "u8"), ("5*5", "u16")])
+        self.assertEqual([(e["line"], e["type"]) for e in self.entries()],
+                         [("200+100", "u8"), ("5*5", "u16"), ("5*5", "i64")])
 
     def test_a_resize_redraws_and_wraps_without_cutting_a_number(self):
         terminal = self.start("-t", "i64")
