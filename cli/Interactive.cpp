@@ -24,17 +24,20 @@ namespace tallyvox::cli {
 namespace {
 
 constexpr const char* commandHelp = R"(Commands:
-  :t T, :type T   switch to type T, one of @TYPES@
+  :t T, :type T   switch to type T, one of
+                  @TYPES@ (any case)
   :help           show this help
   :q, :quit       leave (as Ctrl+D on an empty line does)
 Keys:
   Enter           print the results and keep the line in the history
-  Up, Down        step through the history, newest first, with each line's type
-  Alt+Up, Alt+Down  step to the previous or next type (i64 ... f32)
-  Ctrl+R          search the history backwards
-  Ctrl+A/E, Home/End, Ctrl+K/U/W, cursor keys: edit the line
+  Up, Down        step through the history, newest first; each line comes
+                  back with its type. Down past the newest: the line typed
+  Alt+Up, Alt+Down  step to the previous or next type in the list above
+  Ctrl+R          search the history backwards (the type stays)
+  Left, Right, Home, End, Ctrl+A, Ctrl+E  move the cursor
+  Ctrl+K, Ctrl+U, Ctrl+W  delete to the end, the line, the word before
   Ctrl+C          clear the line
-  Ctrl+D          leave, on an empty line
+  Ctrl+D          leave, on an empty line (exit status 0)
 )";
 
 bool WriteAll(int fd, std::string_view text)
@@ -105,9 +108,10 @@ volatile sig_atomic_t resized = 0; // SIGWINCH came
 
 class Session {
 public:
-    Session(PrimitiveType type, bool live)
+    Session(PrimitiveType type, bool live, bool saving)
         : m_type(type), m_live(live), m_history(history::HistoryFile(history::HistoryFile::DefaultPath()))
     {
+        m_history.SetSaving(saving);
         SetPrompt();
     }
     ~Session()
@@ -427,6 +431,11 @@ void NoteResize(int)
 
 } // namespace
 
+const char* InteractiveHelp()
+{
+    return commandHelp;
+}
+
 std::vector<std::string> LiveView::Rows(const std::string& line, PrimitiveType type, unsigned width)
 {
     std::vector<std::string> rows;
@@ -473,17 +482,18 @@ std::string LiveView::Frame(const std::vector<std::string>& rows, unsigned curso
     return frame;
 }
 
-int RunInteractive(PrimitiveType type)
+int RunInteractive(PrimitiveType type, bool saving)
 {
     std::setlocale(LC_CTYPE, "");
     if (MB_CUR_MAX == 1)
         std::setlocale(LC_CTYPE, "C.UTF-8"); // the engine counts UTF-8 characters
     const char* const term = std::getenv("TERM");
-    const bool live = term && *term && std::strcmp(term, "dumb") != 0;
+    const bool live = term && *term && std::strcmp(term, "dumb") != 0 && isatty(STDIN_FILENO) == 1
+        && isatty(STDOUT_FILENO) == 1;
     struct sigaction action {};
     action.sa_handler = NoteResize;
     sigaction(SIGWINCH, &action, nullptr);
-    Session current(type, live);
+    Session current(type, live, saving);
     session = &current;
     const int status = current.Run();
     session = nullptr;

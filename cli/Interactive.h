@@ -34,9 +34,14 @@ private:
     Evaluation m_result;
 };
 
+// The commands and keys of the session (":help" shows them; so does
+// --help). "@TYPES@" stands for the list of type names.
+const char* InteractiveHelp();
+
 // Runs the session on the terminal of standard input and output until
-// Ctrl+D on an empty line or ":q"; returns the exit status.
-int RunInteractive(PrimitiveType type);
+// Ctrl+D on an empty line or ":q"; returns the exit status. `saving` false:
+// the history file is read but nothing is written to it.
+int RunInteractive(PrimitiveType type, bool saving);
 
 } // namespace tallyvox::cli
 

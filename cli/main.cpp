@@ -45,6 +45,7 @@ Options:
       --json     print one JSON object per equation on one line
   -i, --interactive  start the interactive session even when standard input
                  or output is not a terminal
+      --no-history  keep nothing in the history file from the session
   -h, --help     show this help and exit
   -V, --version  show the version and exit
 
@@ -67,29 +68,21 @@ character) in JSON strings; plain output copies bytes unchanged. A NUL byte
 ends an equation.
 
 Exit status: 0 when every equation evaluated, 1 when any failed, 2 for a
-usage error.
+usage error; the interactive session ends with 0.
 
 Interactive session: the prompt shows the type ("i32> "). Under the line the
 five results, or the error and where parsing stopped, are redrawn as you
-type. Enter prints the results and keeps the line in the history.
-  Up, Down        step through the history, newest first; each line comes
-                  back with its type
-  Alt+Up, Alt+Down  step to the previous or next type in the order above
-  Ctrl+R          search the history backwards
-  Left, Right, Home, End, Ctrl+A, Ctrl+E, Ctrl+K, Ctrl+U, Ctrl+W  edit the line
-  Ctrl+C          clear the line
-  Ctrl+D          leave, on an empty line (exit status 0)
-  :t T, :type T   switch to type T;  :help  list commands and keys;  :q  leave
-With TERM=dumb there is no live display: the results come after Enter.
-
+type. With TERM=dumb there is no live display: the results come after Enter.
+@INTERACTIVE@
 History: the lines kept by Enter, with their type and results, go to
 $XDG_STATE_HOME/tallyvox/history.jsonl (by default
 ~/.local/state/tallyvox/history.jsonl), the file the Tallyvox window keeps its
 history in: the newest @ENTRIES@ lines, shared by both. A line that does not
 evaluate, or that repeats the newest entry with the same type, is not kept.
-The window's Edit menu turns keeping off (Keep History) and empties the file
-(Clear History); deleting the file clears it too. If the file cannot be
-written, history is kept for the session only and the tool says so once.
+--no-history keeps nothing from the session. The window's Edit menu turns
+keeping off (Keep History) and empties the file (Clear History); deleting the
+file clears it too. If the file cannot be written, history is kept for the
+session only and the tool says so once.
 )";
 
 std::string_view DefaultTypeName()
@@ -105,6 +98,7 @@ std::string Help()
         for (std::size_t at; (at = help.find(placeholder)) != std::string::npos;)
             help.replace(at, placeholder.size(), text);
     };
+    replace("@INTERACTIVE@", tallyvox::cli::InteractiveHelp());
     replace("@TYPES@", tallyvox::PrimitiveTypeNames());
     replace("@DEFAULT@", DefaultTypeName());
     replace("@LIMIT@", std::to_string(tallyvox::maxEquationLength));
@@ -185,7 +179,7 @@ int main(int argc, char** argv)
     po::options_description visible("Options");
     visible.add_options()("help,h", "show help")("version,V", "show version")(
         "type,t", po::value<std::string>()->default_value(std::string(DefaultTypeName())), "primitive type")("json", "JSON output")(
-        "interactive,i", "interactive session");
+        "interactive,i", "interactive session")("no-history", "keep nothing in the history file");
     po::options_description all;
     all.add(visible).add_options()("expression", po::value<std::vector<std::string>>()->composing());
     po::positional_options_description positional;
@@ -225,7 +219,7 @@ int main(int argc, char** argv)
 
     const bool atTerminal = isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
     if (options.count("interactive") || (atTerminal && !options.count("expression") && !options.count("json")))
-        return tallyvox::cli::RunInteractive(*type);
+        return tallyvox::cli::RunInteractive(*type, options.count("no-history") == 0);
 
     // Results go out in large writes: when much has collected, before the
     // tool waits for more input, and at the end. A line typed at a terminal,

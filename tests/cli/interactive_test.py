@@ -222,6 +222,13 @@ class Interactive(unittest.TestCase):
         self.assertEqual(terminal.finish(), 0)
         self.assertNotIn(b"\x1b", terminal.raw)
         self.assertEqual(self.entries()[0]["line"], "0x7f+1")
+        # --no-history: Up still recalls the file, nothing new is written.
+        terminal = self.start("--no-history", term="dumb")
+        terminal.send("9*9\r")
+        terminal.wait_text("Int: 81")
+        terminal.send("\x04")
+        self.assertEqual(terminal.finish(), 0)
+        self.assertEqual([e["line"] for e in self.entries()], ["0x7f+1"])
 
     def test_bytes_that_are_not_utf8_stay_on_their_place(self):
         terminal = self.start()
