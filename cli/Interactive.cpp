@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <initializer_list>
 #include <iostream>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -367,23 +368,28 @@ bool Session::SetUp()
     el_set(m_editLine, EL_ADDFN, "tv-previous-type", "Previous type", &Session::PreviousType);
     el_set(m_editLine, EL_ADDFN, "tv-next-type", "Next type", &Session::NextType);
     el_set(m_editLine, EL_ADDFN, "tv-clear-line", "Clear the line", &Session::ClearLine);
-    for (const char* key : {"\033[A", "\033OA", "^P"})
-        el_set(m_editLine, EL_BIND, key, "tv-older", nullptr);
-    for (const char* key : {"\033[B", "\033OB", "^N"})
-        el_set(m_editLine, EL_BIND, key, "tv-newer", nullptr);
-    for (const char* key : {"\033[1;3A", "\033\033[A", "\033\033OA"})
-        el_set(m_editLine, EL_BIND, key, "tv-previous-type", nullptr);
-    for (const char* key : {"\033[1;3B", "\033\033[B", "\033\033OB"})
-        el_set(m_editLine, EL_BIND, key, "tv-next-type", nullptr);
-    el_set(m_editLine, EL_BIND, "^C", "tv-clear-line", nullptr);
-    el_set(m_editLine, EL_BIND, "^R", "em-inc-search-prev", nullptr);
-    for (const char* key : {"\033[H", "\033OH", "\033[1~"})
-        el_set(m_editLine, EL_BIND, key, "ed-move-to-beg", nullptr);
-    for (const char* key : {"\033[F", "\033OF", "\033[4~"})
-        el_set(m_editLine, EL_BIND, key, "ed-move-to-end", nullptr);
-    el_set(m_editLine, EL_BIND, "\033[3~", "ed-delete-next-char", nullptr);
-    el_set(m_editLine, EL_BIND, "^W", "ed-delete-prev-word", nullptr);
-    el_set(m_editLine, EL_BIND, "^U", "em-kill-line", nullptr);
+    // The keys of each editing function; the xterm sequences and the ones
+    // other terminals send (Alt as an ESC prefix, SS3 cursor keys).
+    const struct {
+        const char* function;
+        std::initializer_list<const char*> keys;
+    } bindings[] = {
+        {"tv-older", {"\033[A", "\033OA", "^P"}},
+        {"tv-newer", {"\033[B", "\033OB", "^N"}},
+        {"tv-previous-type", {"\033[1;3A", "\033\033[A", "\033\033OA"}},
+        {"tv-next-type", {"\033[1;3B", "\033\033[B", "\033\033OB"}},
+        {"tv-clear-line", {"^C"}},
+        {"em-inc-search-prev", {"^R"}},
+        {"ed-move-to-beg", {"\033[H", "\033OH", "\033[1~", "^A"}},
+        {"ed-move-to-end", {"\033[F", "\033OF", "\033[4~", "^E"}},
+        {"ed-delete-next-char", {"\033[3~"}},
+        {"ed-delete-prev-word", {"^W"}},
+        {"em-kill-line", {"^U"}},
+        {"ed-kill-line", {"^K"}},
+    };
+    for (const auto& binding : bindings)
+        for (const char* key : binding.keys)
+            el_set(m_editLine, EL_BIND, key, binding.function, nullptr);
     return true;
 }
 

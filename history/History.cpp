@@ -338,15 +338,24 @@ bool HistoryFile::OpenData()
     return m_dataFd >= 0 || Fail("write", errno);
 }
 
-bool HistoryFile::Append(const Entry& entry)
+template <typename Write>
+bool HistoryFile::Locked(Write&& write)
 {
     if (!Usable() || !Prepare())
         return false;
     const FileLock lock(m_lockFd, LOCK_EX);
     if (lock.Error())
         return Fail("lock", lock.Error());
-    if (!OpenData())
-        return false;
+    return OpenData() && write();
+}
+
+bool HistoryFile::Append(const Entry& entry)
+{
+    return Locked([this, &entry] { return AppendLocked(entry); });
+}
+
+bool HistoryFile::AppendLocked(const Entry& entry)
+{
     struct stat before {};
     if (fstat(m_dataFd, &before) != 0)
         return Fail("write", errno);
@@ -422,18 +431,13 @@ bool HistoryFile::Compact(off_t size)
 
 bool HistoryFile::Clear()
 {
-    if (!Usable() || !Prepare())
-        return false;
-    const FileLock lock(m_lockFd, LOCK_EX);
-    if (lock.Error())
-        return Fail("lock", lock.Error());
-    if (!OpenData())
-        return false;
-    if (ftruncate(m_dataFd, 0) != 0)
-        return Fail("clear", errno);
-    Remember(0);
-    m_nextCompactCheck = 0;
-    return true;
+    return Locked([this] {
+        if (ftruncate(m_dataFd, 0) != 0)
+            return Fail("clear", errno);
+        Remember(0);
+        m_nextCompactCheck = 0;
+        return true;
+    });
 }
 
 // --- RecallCursor ----------------------------------------------------------

@@ -129,6 +129,10 @@ private:
     bool Fail(const char* what, int error);
     bool Prepare();    // creates the folder, opens the lock
     bool OpenData();   // (re)opens the data file if it was replaced
+    // Runs `write` under the exclusive lock with the data file open.
+    template <typename Write>
+    bool Locked(Write&& write);
+    bool AppendLocked(const Entry& entry);
     bool Compact(off_t size);
     void Remember(off_t size);
 

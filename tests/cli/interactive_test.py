@@ -164,6 +164,22 @@ class Interactive(unittest.TestCase):
         self.assertEqual(terminal.finish(), 0)
         self.assertFalse(os.path.exists(self.history) and self.entries())  # commands are not kept
 
+    def test_editing_keys(self):
+        terminal = self.start()
+        terminal.send("12+3")
+        terminal.wait_text("Int: 15")
+        terminal.send("\x1b[H4")  # Home
+        terminal.wait_text("Int: 415")
+        terminal.send("\x05\x1b[D\x0b")  # Ctrl+E, Left, Ctrl+K: "412+"
+        terminal.wait_text("Equation Error at: +")
+        terminal.send("\x01\x1b[C\x1b[C\x1b[3~")  # Ctrl+A, Right twice, Delete: "41+"
+        terminal.send("\x1b[F5")  # End
+        terminal.wait_text("Int: 46")
+        terminal.send("\x15")  # Ctrl+U
+        terminal.wait_for(lambda text: "Int:" not in text, "the empty line")
+        terminal.send("\x04")
+        self.assertEqual(terminal.finish(), 0)
+
     def test_up_restores_the_type_and_sees_what_another_program_kept(self):
         first = self.start("-t", "u8")
         first.send("200+100\r")
