@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -132,35 +133,109 @@ std::string EncodeEntry(const Entry& entry)
     return record;
 }
 
+namespace {
+
+// Reads one record without building a JSON value: the members are taken as
+// the parser meets them (a file of a thousand entries is read at start).
+class RecordReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    Entry entry{{}, defaultPrimitiveType, {}, 0};
+    std::string typeName;
+    bool hasTime = false, hasType = false, hasLine = false;
+    unsigned texts = 0; // a bit per view found
+    bool isObject = false;
+
+    bool null() override { return Skip(); }
+    bool boolean(bool) override { return Skip(); }
+    bool number_integer(number_integer_t value) override { return Time(value); }
+    bool number_unsigned(number_unsigned_t value) override
+    {
+        return value <= number_unsigned_t(INT64_MAX) ? Time(std::int64_t(value)) : Skip();
+    }
+    bool number_float(number_float_t, const string_t&) override { return Skip(); }
+    bool binary(binary_t&) override { return Skip(); }
+    bool string(string_t& value) override
+    {
+        if (m_depth == 1) {
+            if (m_member == lineKey) {
+                entry.line = std::move(value);
+                hasLine = true;
+            } else if (m_member == typeKey) {
+                typeName = std::move(value);
+                hasType = true;
+            } else {
+                for (std::size_t i = 0; i < views.size(); ++i)
+                    if (m_member == views[i].jsonKey) {
+                        entry.texts.*views[i].text = std::move(value);
+                        texts |= 1u << i;
+                    }
+            }
+        }
+        return m_depth > 0;
+    }
+    bool start_object(std::size_t) override
+    {
+        isObject = isObject || m_depth == 0;
+        ++m_depth;
+        return true;
+    }
+    bool key(string_t& name) override
+    {
+        if (m_depth == 1)
+            m_member = std::move(name);
+        return true;
+    }
+    bool end_object() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        ++m_depth;
+        return m_depth > 1; // a record is an object
+    }
+    bool end_array() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool Skip() const { return m_depth > 0; }
+    bool Time(std::int64_t value)
+    {
+        if (m_depth == 1 && m_member == timeKey) {
+            entry.time = value;
+            hasTime = true;
+        }
+        return m_depth > 0;
+    }
+
+    int m_depth = 0;
+    std::string m_member;
+};
+
+} // namespace
+
 std::optional<Entry> DecodeEntry(std::string_view record)
 {
     if (record.size() > maxRecordBytes || record.find('\0') != std::string_view::npos)
         return std::nullopt;
     // The parser refuses bad JSON and invalid UTF-8 inside strings.
-    const nlohmann::json object = nlohmann::json::parse(record.begin(), record.end(), nullptr, false);
-    if (!object.is_object())
+    RecordReader reader;
+    if (!nlohmann::json::sax_parse(record.begin(), record.end(), &reader) || !reader.isObject)
         return std::nullopt;
-    const auto text = [&object](const char* key) -> const std::string* {
-        const auto member = object.find(key);
-        return member != object.end() && member->is_string() ? member->get_ptr<const std::string*>() : nullptr;
-    };
-    const std::string* const typeName = text(typeKey);
-    const std::string* const line = text(lineKey);
-    const auto time = object.find(timeKey);
-    if (!typeName || !line || time == object.end() || !time->is_number_integer())
+    constexpr unsigned allTexts = (1u << views.size()) - 1;
+    if (!reader.hasTime || !reader.hasType || !reader.hasLine || reader.texts != allTexts)
         return std::nullopt;
-    const auto type = PrimitiveTypeFromName(*typeName);
-    if (!type || line->empty() || line->find('\0') != std::string::npos
-        || CountCharacters(*line) > maxEquationLength)
+    const auto type = PrimitiveTypeFromName(reader.typeName);
+    const std::string& line = reader.entry.line;
+    if (!type || line.empty() || line.find('\0') != std::string::npos || CountCharacters(line) > maxEquationLength)
         return std::nullopt;
-    Entry entry{*line, *type, {}, time->get<std::int64_t>()};
-    for (const ViewInfo& view : views) {
-        const std::string* const result = text(view.jsonKey);
-        if (!result)
-            return std::nullopt;
-        entry.texts.*view.text = *result;
-    }
-    return entry;
+    reader.entry.type = *type;
+    return std::move(reader.entry);
 }
 
 std::vector<Entry> DecodeEntries(std::string_view text, bool fromLineStart, std::size_t limit)

@@ -111,7 +111,15 @@ TEST_F(HistoryTest, DamagedFilesAreReadAroundTheDamage)
         {"NUL byte", nul + good, {"1+1"}},
         {"invalid UTF-8", Record("4\xff") + Record("4\xc3\xa9") + good, {"4\xc3\xa9", "1+1"}},
         {"missing text", "{\"time\":1,\"type\":\"i32\",\"line\":\"6\",\"hex\":\"0x6\"}\n" + good, {"1+1"}},
-        {"not an object", "[1,2]\n\"x\"\n" + good, {"1+1"}},
+        {"not an object", "[1,2]\n\"x\"\n7\nnull\n" + good, {"1+1"}},
+        {"time not a whole number", Record("5").replace(Record("5").find("1797368154"), 10, "1.5") + good, {"1+1"}},
+        {"a text that is an object",
+         "{\"time\":1,\"type\":\"i32\",\"line\":\"6\",\"hex\":{\"a\":\"b\"},\"int\":\"6\",\"float\":\"6.0\","
+         "\"uint\":\"+6\",\"binary\":\"0b110\"}\n" + good,
+         {"1+1"}},
+        {"members in another order, and one more", "{\"binary\":\"0b1\",\"uint\":\"+1\",\"float\":\"1.0\","
+         "\"extra\":[1,{\"line\":\"x\"}],\"int\":\"1\",\"hex\":\"0x1\",\"line\":\"1\",\"type\":\"u8\",\"time\":5}\n",
+         {"1"}},
         {"text, not JSON at all", "hello\nworld\n", {}},
         {"a long start of garbage: only the tail is read", std::string(600 * 1024, 'x') + "\n" + good, {"1+1"}},
     };
@@ -386,7 +394,7 @@ TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
         }
     }
     // Killed late enough that its last entries are among the newest thousand.
-    while (acknowledged[1] < perWriter - 400)
+    while (acknowledged[1] < perWriter - 400 || acknowledged[0] < 1000)
         usleep(1000);
     kill(writers[0], SIGKILL);
     int status = 0;
