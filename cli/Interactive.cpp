@@ -317,7 +317,10 @@ bool Session::Command(const std::string& line)
         help.replace(at, 7, PrimitiveTypeNames());
         Print(help);
     } else if (name == ":t" || name == ":type") {
-        if (const auto type = PrimitiveTypeFromName(argument))
+        if (argument.empty())
+            Print("The type is " + std::string(PrimitiveTypeName(m_type)) + "; the types are " + PrimitiveTypeNames()
+                + "\n");
+        else if (const auto type = PrimitiveTypeFromName(argument))
             SetType(*type);
         else
             Print("Unknown type '" + Visible(argument) + "'; the types are " + PrimitiveTypeNames() + "\n");

@@ -246,6 +246,16 @@ class Interactive(unittest.TestCase):
         self.assertEqual(terminal.finish(), 0)
         self.assertEqual([e["line"] for e in self.entries()], ["0x7f+1"])
 
+    def test_the_limit_counts_characters(self):
+        terminal = self.start()
+        terminal.send("\u00e9" * 500)  # 1000 bytes, 500 characters: not refused as too long
+        terminal.wait_for(lambda text: "Equation Error at:\n  \u00e9" in text, "a syntax error, not a refusal")
+        self.assertNotIn("too long", terminal.text())
+        terminal.send(b"\xff")  # a byte that is not UTF-8 is one character more
+        terminal.wait_text("Equation too long: 501 characters")
+        terminal.send("\x15\x04")
+        self.assertEqual(terminal.finish(), 0)
+
     def test_bytes_that_are_not_utf8_stay_on_their_place(self):
         terminal = self.start()
         terminal.send(b"1+\xff\xfe2")
