@@ -25,7 +25,8 @@ run_packages=(
   cmake ninja-build g++ pkg-config     # the build
   libboost-dev                         # engine: Spirit Classic, Phoenix, Format
   libboost-program-options-dev         # tallyvox-cli: options
-  nlohmann-json3-dev                   # tallyvox-cli: --json
+  nlohmann-json3-dev                   # tallyvox-cli: --json; the history file
+  libedit-dev                          # tallyvox-cli: line editing of the interactive session (BSD licence)
   libwxgtk3.2-dev                      # the window: wxWidgets 3.2 on GTK 3
   libgtk-3-dev                         # the window: properties and accessible names of GTK widgets
 )
@@ -48,6 +49,7 @@ packages=(
   lintian                              # packaging test: lintian on the .deb
   valgrind                             # tests/soak/leak_check.sh, bench/callgrind_counts.sh
   python3                              # bench/check_budgets.py, tests/differential
+  python3-pyte                         # tests/cli/interactive_test.py: the terminal screen of the pty tests
   gcc                                  # tests/differential: compiles the expected results as C
   dbus-daemon at-spi2-core             # a11y test: session bus, accessibility bus and registry
   python3-gi gir1.2-atspi-2.0          # a11y test: the AT-SPI client in Python

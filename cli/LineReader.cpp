@@ -78,6 +78,8 @@ bool LineReader::InputReady() const
 LineReader::Fill LineReader::FillBuffer()
 {
     m_begin = m_end = 0;
+    if (m_ended)
+        return Fill::End;
     for (;;) {
         if (!InputReady() && !m_beforeWaiting())
             return Fill::Stopped;
@@ -86,8 +88,10 @@ LineReader::Fill LineReader::FillBuffer()
             m_end = static_cast<std::size_t>(count);
             return Fill::Filled;
         }
-        if (count == 0)
+        if (count == 0) {
+            m_ended = true;
             return Fill::End;
+        }
         if (errno == EINTR)
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {

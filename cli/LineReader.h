@@ -46,6 +46,7 @@ private:
     std::size_t m_begin = 0; // first byte not yet handed out
     std::size_t m_end = 0;   // end of the bytes read
     int m_error = 0;
+    bool m_ended = false; // read() has reported the end once: a terminal's Ctrl+D is not asked for twice
 };
 
 } // namespace tallyvox::cli

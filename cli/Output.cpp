@@ -66,8 +66,11 @@ bool Output::ResultDone()
 
 bool Output::Flush()
 {
-    if (!m_failed && !m_text.empty())
+    if (!m_failed && !m_text.empty()) {
         m_failed = !WriteAll(m_outFd, m_text.data(), m_text.size());
+        if (m_failed)
+            m_writeError = errno;
+    }
     m_text.clear();
     return !m_failed;
 }

@@ -30,11 +30,15 @@ public:
     // example a closed pipe), after which nothing more is written.
     bool Flush();
 
+    // Why writing to standard output failed (an errno value); 0 while it has not.
+    int WriteError() const { return m_writeError; }
+
 private:
     int m_outFd;
     int m_errFd;
     bool m_errorsJoinResults;
     bool m_failed = false;
+    int m_writeError = 0;
     std::string m_text;
 };
 

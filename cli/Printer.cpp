@@ -1,5 +1,7 @@
 #include "Printer.h"
 
+#include "Visible.h"
+
 #include <charconv>
 
 namespace tallyvox::cli {
@@ -112,15 +114,19 @@ void Printer::PrintPlain(const std::string& equation, const Evaluation& result)
     case SolveStatus::SyntaxError:
         m_message = texts::equationError;
         m_message += ' ';
-        m_message += result.remainder;
-        m_message += '\n';
         if (m_caret) {
-            const std::size_t position = equation.size() - result.remainder.size();
-            m_message += "  ";
-            m_message += equation;
+            // A terminal shows the line's control bytes visibly, never obeys them.
+            const std::string before = Visible(equation.substr(0, equation.size() - result.remainder.size()));
+            m_message += Visible(result.remainder);
             m_message += "\n  ";
-            m_message.append(position, ' ');
+            m_message += before;
+            m_message += Visible(result.remainder);
+            m_message += "\n  ";
+            m_message.append(CountCharacters(before), ' ');
             m_message += "^\n";
+        } else {
+            m_message += result.remainder;
+            m_message += '\n';
         }
         m_output.Error(m_message);
         break;

@@ -13,8 +13,9 @@ namespace tallyvox::cli {
 
 class Printer {
 public:
-    // `caret`: under a syntax error, also show the line with a caret where
-    // parsing stopped (for a person reading standard error on a terminal).
+    // `caret`: standard error is a terminal: under a syntax error, also show
+    // the line with a caret where parsing stopped, and show the control
+    // characters of the line visibly (^[) instead of writing them raw.
     Printer(PrimitiveType type, bool json, Output& output, bool caret);
 
     // Evaluates one equation and prints its result; false when it failed.

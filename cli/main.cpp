@@ -1,6 +1,8 @@
 // tallyvox-cli: evaluates equations like the calculator window and prints
 // the five result texts, or one JSON object per equation.
 #include "Evaluation.h"
+#include "History.h"
+#include "Interactive.h"
 #include "Limits.h"
 #include "LineReader.h"
 #include "Output.h"
@@ -9,6 +11,7 @@
 
 #include <boost/program_options.hpp>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -21,15 +24,16 @@ using tallyvox::cli::LineReader;
 
 namespace {
 
-constexpr const char* usage = "Usage: tallyvox-cli [-t|--type T] [--json] [EXPRESSION...]";
+constexpr const char* usage = "Usage: tallyvox-cli [-t|--type T] [--json] [-i] [EXPRESSION...]";
 
 constexpr const char* helpText = R"(
 Evaluates C integer and float expressions the way the Tallyvox window does and
 prints the value five ways: Hex, Int (signed decimal), Float, uInt (unsigned
 decimal) and Binary.
 
-Each EXPRESSION argument is one equation. Without arguments every line of
-standard input is one equation; every answer is written before the tool waits
+Each EXPRESSION argument is one equation. Without arguments, when standard
+input and standard output are both a terminal, an interactive session starts
+(see below). Otherwise every line of standard input is one equation; every answer is written before the tool waits
 for more input, and lines that are already waiting go out in large writes.
 Quote expressions for the shell; an expression that starts with "-" followed
 by a digit, "(" or another operator (e.g. -1+2) is read as an expression, and
@@ -37,8 +41,11 @@ by a digit, "(" or another operator (e.g. -1+2) is read as an expression, and
 
 Options:
   -t, --type T   primitive type (default @DEFAULT@), one of
-                 @TYPES@
+                 @TYPES@ (any case)
       --json     print one JSON object per equation on one line
+  -i, --interactive  start the interactive session even when standard input
+                 or output is not a terminal
+      --no-history  keep nothing in the history file from the session
   -h, --help     show this help and exit
   -V, --version  show the version and exit
 
@@ -61,7 +68,21 @@ character) in JSON strings; plain output copies bytes unchanged. A NUL byte
 ends an equation.
 
 Exit status: 0 when every equation evaluated, 1 when any failed, 2 for a
-usage error.
+usage error; the interactive session ends with 0.
+
+Interactive session: the prompt shows the type ("i32> "). Under the line the
+five results, or the error and where parsing stopped, are redrawn as you
+type. With TERM=dumb there is no live display: the results come after Enter.
+@INTERACTIVE@
+History: the lines kept by Enter, with their type and results, go to
+$XDG_STATE_HOME/tallyvox/history.jsonl (by default
+~/.local/state/tallyvox/history.jsonl), the file the Tallyvox window keeps its
+history in: the newest @ENTRIES@ lines, shared by both. A line that does not
+evaluate, or that repeats the newest entry with the same type, is not kept.
+--no-history keeps nothing from the session. The window's Edit menu turns
+keeping off (Keep History) and empties the file (Clear History); deleting the
+file clears it too. If the file cannot be written, history is kept for the
+session only and the tool says so once.
 )";
 
 std::string_view DefaultTypeName()
@@ -77,10 +98,12 @@ std::string Help()
         for (std::size_t at; (at = help.find(placeholder)) != std::string::npos;)
             help.replace(at, placeholder.size(), text);
     };
+    replace("@INTERACTIVE@", tallyvox::cli::InteractiveHelp());
     replace("@TYPES@", tallyvox::PrimitiveTypeNames());
     replace("@DEFAULT@", DefaultTypeName());
     replace("@LIMIT@", std::to_string(tallyvox::maxEquationLength));
     replace("@KEPT@", std::to_string(tallyvox::cli::blockSize));
+    replace("@ENTRIES@", std::to_string(tallyvox::history::maxEntries));
     return help;
 }
 
@@ -104,6 +127,47 @@ std::vector<po::option> ExpressionsStartingWithMinus(std::vector<std::string>& a
     return {expression};
 }
 
+// The option of `error` named as it was typed ("-t", "--ty"), not by its
+// long name.
+std::string AsTyped(const po::error& error, const po::options_description& options, int argc, char** argv)
+{
+    std::string message = error.what();
+    const auto* named = dynamic_cast<const po::error_with_option_name*>(&error);
+    if (!named)
+        return message;
+    const std::string canonical = named->get_option_name(); // "--type"
+    const po::option_description* const option
+        = canonical.size() > 2 ? options.find_nothrow(canonical.substr(2), false) : nullptr;
+    if (!option)
+        return message;
+    const std::string shortName = option->canonical_display_name(po::command_line_style::allow_dash_for_short);
+    std::string typed;
+    for (int i = 1; i < argc && typed.empty(); ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--")
+            break;
+        const std::string name = arg.substr(0, arg.find('='));
+        if (name.size() > 2 && name.compare(0, 2, "--") == 0 && canonical.compare(0, name.size(), name) == 0)
+            typed = name;
+        else if (shortName.size() == 2 && arg.size() >= 2 && arg[0] == '-' && arg[1] != '-'
+            && arg.compare(0, 2, shortName) == 0)
+            typed = shortName;
+    }
+    const std::string quoted = "'" + canonical + "'";
+    const std::size_t at = message.find(quoted);
+    if (!typed.empty() && at != std::string::npos)
+        message.replace(at, quoted.size(), "'" + typed + "'");
+    return message;
+}
+
+// Says why writing the results failed; a reader that went away (a closed
+// pipe) ends the run quietly.
+int WriteFailed(const tallyvox::cli::Output& output)
+{
+    if (output.WriteError() != EPIPE)
+        std::cerr << "tallyvox-cli: write error: " << std::strerror(output.WriteError()) << '\n';
+    return 1;
+}
 
 } // namespace
 
@@ -114,7 +178,8 @@ int main(int argc, char** argv)
 
     po::options_description visible("Options");
     visible.add_options()("help,h", "show help")("version,V", "show version")(
-        "type,t", po::value<std::string>()->default_value(std::string(DefaultTypeName())), "primitive type")("json", "JSON output");
+        "type,t", po::value<std::string>()->default_value(std::string(DefaultTypeName())), "primitive type")("json", "JSON output")(
+        "interactive,i", "interactive session")("no-history", "keep nothing in the history file");
     po::options_description all;
     all.add(visible).add_options()("expression", po::value<std::vector<std::string>>()->composing());
     po::positional_options_description positional;
@@ -130,7 +195,8 @@ int main(int argc, char** argv)
             options);
         po::notify(options);
     } catch (const po::error& error) {
-        std::cerr << "tallyvox-cli: " << error.what() << '\n' << usage << "\nTry 'tallyvox-cli --help'.\n";
+        std::cerr << "tallyvox-cli: " << AsTyped(error, visible, argc, argv) << '\n' << usage
+                  << "\nTry 'tallyvox-cli --help'.\n";
         return 2;
     }
 
@@ -145,11 +211,15 @@ int main(int argc, char** argv)
     const std::string typeName = options["type"].as<std::string>();
     const auto type = tallyvox::PrimitiveTypeFromName(typeName);
     if (!type) {
-        std::cerr << "tallyvox-cli: unknown type '" << typeName
-                  << "' (use one of " << tallyvox::PrimitiveTypeNames() << ")\n"
-                  << usage << '\n';
+        std::cerr << "tallyvox-cli: unknown type '" << typeName << "'\n"
+                  << usage << "\nThe types are: " << tallyvox::PrimitiveTypeNames()
+                  << "\nTry 'tallyvox-cli --help'.\n";
         return 2;
     }
+
+    const bool atTerminal = isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+    if (options.count("interactive") || (atTerminal && !options.count("expression") && !options.count("json")))
+        return tallyvox::cli::RunInteractive(*type, options.count("no-history") == 0);
 
     // Results go out in large writes: when much has collected, before the
     // tool waits for more input, and at the end. A line typed at a terminal,
@@ -163,7 +233,7 @@ int main(int argc, char** argv)
         for (const std::string& equation : options["expression"].as<std::vector<std::string>>()) {
             allGood = printer.Evaluate(equation, tallyvox::CountCharacters(equation)) && allGood;
             if (!output.ResultDone())
-                return 1;
+                return WriteFailed(output);
         }
     } else {
         LineReader input(STDIN_FILENO, tallyvox::cli::blockSize, [&output] { return output.Flush(); });
@@ -173,7 +243,7 @@ int main(int argc, char** argv)
         while ((read = input.Next(line, length)) == LineReader::Result::Line) {
             allGood = printer.Evaluate(line, length) && allGood;
             if (!output.ResultDone())
-                return 1;
+                return WriteFailed(output);
         }
         if (read == LineReader::Result::Failed) {
             output.Error(std::string("tallyvox-cli: cannot read standard input: ") + std::strerror(input.ErrorNumber())
@@ -182,6 +252,6 @@ int main(int argc, char** argv)
         }
     }
     if (!output.Flush())
-        return 1;
+        return WriteFailed(output);
     return allGood ? 0 : 1;
 }

@@ -1,0 +1,107 @@
+// Reading the history at start: a full file of the newest entries, and a
+// 100 MB file of garbage, which must not stall the start. The empty file is
+// the baseline of the same run.
+#include "History.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using tallyvox::history::HistoryFile;
+
+std::string Folder()
+{
+    static const std::string folder = [] {
+        char path[] = "/tmp/tallyvox-history-bench-XXXXXX";
+        return std::string(mkdtemp(path) ? path : "/tmp");
+    }();
+    return folder;
+}
+
+// A file of `entries` entries of 64-bit lines, as users keep them.
+std::string FullFile(std::size_t entries)
+{
+    const std::string path = Folder() + "/full.jsonl";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    tallyvox::EquationSolver solver;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::string line = "(0x" + std::to_string(1000 + i) + "<<3)*" + std::to_string(i) + "+~0x7f";
+        const tallyvox::Evaluation result = tallyvox::EvaluateEquation(solver, tallyvox::PrimitiveType::Int64, line);
+        const tallyvox::history::Entry entry{line, tallyvox::PrimitiveType::Int64, result.texts, 1797368154};
+        std::fputs(tallyvox::history::EncodeEntry(entry).c_str(), file);
+    }
+    std::fclose(file);
+    return path;
+}
+
+// 100 MB of bytes of every value, newlines among them.
+std::string GarbageFile()
+{
+    const std::string path = Folder() + "/garbage.jsonl";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::string block(1 << 20, '\0');
+    unsigned state = 12345;
+    for (int megabyte = 0; megabyte < 100; ++megabyte) {
+        for (char& byte : block) {
+            state = state * 1103515245u + 12345u;
+            byte = char(state >> 16);
+        }
+        std::fwrite(block.data(), 1, block.size(), file);
+    }
+    std::fclose(file);
+    return path;
+}
+
+void Load(benchmark::State& state, const std::string& path)
+{
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        HistoryFile file(path);
+        entries = file.Load().size();
+        benchmark::DoNotOptimize(entries);
+    }
+    state.counters["entries"] = double(entries);
+}
+
+void EmptyFile(benchmark::State& state)
+{
+    static const std::string path = [] {
+        const std::string p = Folder() + "/empty.jsonl";
+        std::fclose(std::fopen(p.c_str(), "wb"));
+        return p;
+    }();
+    Load(state, path);
+}
+
+void ThousandEntries(benchmark::State& state)
+{
+    static const std::string path = FullFile(tallyvox::history::maxEntries);
+    Load(state, path);
+}
+
+void HundredMegabytesOfGarbage(benchmark::State& state)
+{
+    static const std::string path = GarbageFile();
+    Load(state, path);
+}
+
+BENCHMARK(EmptyFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ThousandEntries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HundredMegabytesOfGarbage)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (std::system(("rm -rf '" + Folder() + "'").c_str()) != 0)
+        return 1;
+    return 0;
+}

@@ -1,0 +1,48 @@
+// The interactive session of tallyvox-cli at a terminal: line editing from
+// libedit, the five results redrawn under the line on every keystroke, and
+// the history the window shares.
+#ifndef TALLYVOX_CLI_INTERACTIVE_H
+#define TALLYVOX_CLI_INTERACTIVE_H
+
+#include "Evaluation.h"
+
+#include <string>
+#include <vector>
+
+namespace tallyvox::cli {
+
+// The live results under the input line, as the bytes of one write.
+class LiveView {
+public:
+    // The results of `line` in `type`, wrapped to `width` columns: five
+    // "Label: text" rows, or the error. A row breaks only at a space, so a
+    // number is never cut unless it is wider than the terminal itself.
+    std::vector<std::string> Rows(const std::string& line, PrimitiveType type, unsigned width);
+    // The evaluation behind the last Rows (a syntax error for an empty line
+    // or a command).
+    const Evaluation& Result() const { return m_result; }
+
+    // The bytes that show `rows` under the input line and put the cursor
+    // back where it was: the cursor is `cursorRow` rows below the input's
+    // first row and the input ends `lastRow` rows below it. Makes room
+    // first (scrolling when at the bottom of the screen), then draws and
+    // clears what an earlier frame left below.
+    static std::string Frame(const std::vector<std::string>& rows, unsigned cursorRow, unsigned lastRow);
+
+private:
+    EquationSolver m_solver;
+    Evaluation m_result;
+};
+
+// The commands and keys of the session (":help" shows them; so does
+// --help). "@TYPES@" stands for the list of type names.
+const char* InteractiveHelp();
+
+// Runs the session on the terminal of standard input and output until
+// Ctrl+D on an empty line or ":q"; returns the exit status. `saving` false:
+// the history file is read but nothing is written to it.
+int RunInteractive(PrimitiveType type, bool saving);
+
+} // namespace tallyvox::cli
+
+#endif

@@ -1,0 +1,319 @@
+#!/usr/bin/env python3
+"""tallyvox-cli at a real pseudo-terminal, read back through a terminal
+screen (pyte): the live results, Enter, the shared history on Up, types,
+Ctrl+D, a resize, a dumb terminal, and the plain tool's terminal manners.
+
+Usage: interactive_test.py PATH_TO_TALLYVOX_CLI
+"""
+import fcntl
+import json
+import os
+import re
+import pty
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+import pyte
+
+CLI = None
+TIMEOUT = 10.0
+
+
+class Terminal:
+    """The program on a pty, and the screen a terminal would show."""
+
+    def __init__(self, args, state, columns=80, rows=24, term="xterm-256color"):
+        self.screen = pyte.Screen(columns, rows)
+        self.stream = pyte.ByteStream(self.screen)
+        self.raw = b""
+        env = dict(os.environ, TERM=term, XDG_STATE_HOME=state, LC_ALL="C.UTF-8")
+        env.pop("NO_COLOR", None)
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.execve(CLI, [CLI] + args, env)
+        self.resize(columns, rows)
+
+    def resize(self, columns, rows):
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        self.screen.resize(rows, columns)
+
+    def pump(self, wait=0.05):
+        while True:
+            ready, _, _ = select.select([self.fd], [], [], wait)
+            if not ready:
+                return
+            try:
+                data = os.read(self.fd, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            self.raw += data
+            self.stream.feed(data)
+
+    def text(self):
+        return "\n".join(line.rstrip() for line in self.screen.display)
+
+    def wait_for(self, predicate, what):
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            self.pump()
+            if predicate(self.text()):
+                return
+        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, self.text()))
+
+    def wait_text(self, needle):
+        self.wait_for(lambda text: needle in text, repr(needle))
+
+    def send(self, data):
+        os.write(self.fd, data.encode() if isinstance(data, str) else data)
+
+    def finish(self):
+        """The exit status, once the program has ended."""
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            self.pump(0.02)
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.pump(0)
+                os.close(self.fd)
+                return os.waitstatus_to_exitcode(status)
+        os.kill(self.pid, signal.SIGKILL)
+        raise AssertionError("the program did not end; screen:\n" + self.text())
+
+    def row_of(self, needle):
+        for number, line in enumerate(self.screen.display):
+            if needle in line:
+                return number
+        return None
+
+
+UP = "\x1b[A"
+ALT_DOWN = "\x1b[1;3B"
+
+
+class Interactive(unittest.TestCase):
+    def setUp(self):
+        self.state = tempfile.mkdtemp(prefix="tallyvox-pty-")
+        self.history = os.path.join(self.state, "tallyvox", "history.jsonl")
+
+    def tearDown(self):
+        shutil.rmtree(self.state, ignore_errors=True)
+
+    def start(self, *args, **kwargs):
+        terminal = Terminal(list(args), self.state, **kwargs)
+        terminal.wait_for(lambda text: re.search(r"^[iuf]\d+>", text, re.M), "the prompt")
+        return terminal
+
+    def entries(self):
+        with open(self.history, encoding="utf-8") as file:
+            return [json.loads(line) for line in file]
+
+    def test_results_follow_every_key_and_enter_keeps_the_line(self):
+        terminal = self.start()
+        self.assertIn("i32>", terminal.text())
+        # The Int text of each prefix of 0x7f+1, or the error.
+        expected = ["Int: 0", "Equation Error at:", "Int: 7", "Int: 127", "Equation Error at:", "Int: 128"]
+        typed = ""
+        for key, shows in zip("0x7f+1", expected):
+            typed += key
+            terminal.send(key)
+            terminal.wait_for(lambda text: ("i32> " + typed) in text and shows in text, "%s after %r" % (shows, typed))
+        for row in ["Hex: 0x80", "Float: 128.000000", "uInt: +128",
+                    "Binary: 0b00000000000000000000000010000000"]:
+            self.assertIn(row, terminal.text())
+        # Every redraw is one write: the live rows are under the prompt's row.
+        prompt_row = terminal.row_of("i32> 0x7f+1")
+        self.assertEqual(terminal.row_of("Hex: 0x80"), prompt_row + 1)
+
+        terminal.send("\r")
+        terminal.wait_for(lambda text: text.count("i32>") == 2, "a fresh prompt")
+        self.assertEqual(terminal.row_of("Binary: 0b0000"), prompt_row + 5)  # the answer stays in the scrollback
+        [entry] = self.entries()
+        self.assertEqual((entry["line"], entry["type"], entry["int"], entry["hex"]), ("0x7f+1", "i32", "128", "0x80"))
+        self.assertEqual(os.stat(self.history).st_mode & 0o777, 0o600)
+
+        terminal.send(UP)
+        terminal.wait_for(lambda text: text.count("i32> 0x7f+1") == 2, "the line recalled by Up")
+        terminal.send("\x15\x04")  # Ctrl+U, then Ctrl+D on the empty line
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_type_command_and_type_keys(self):
+        terminal = self.start()
+        terminal.send(":t u8\r")
+        terminal.wait_text("u8>")
+        terminal.send("200+100")
+        terminal.wait_text("Int: 44")
+        self.assertIn("uInt: +44", terminal.text())
+        terminal.send(ALT_DOWN)  # u8 is followed by f64 in the type order
+        terminal.wait_text("f64> 200+100")
+        terminal.wait_text("Float: 300.000000")
+        terminal.send("\x03")  # Ctrl+C clears the line and stays
+        terminal.wait_for(lambda text: "f64> 200+100" not in text, "the cleared line")
+        terminal.send(":type F32\r")
+        terminal.wait_text("f32>")
+        terminal.send(":q\r")
+        self.assertEqual(terminal.finish(), 0)
+        self.assertFalse(os.path.exists(self.history) and self.entries())  # commands are not kept
+
+    def test_editing_keys(self):
+        terminal = self.start()
+        terminal.send("12+3")
+        terminal.wait_text("Int: 15")
+        terminal.send("\x1b[H4")  # Home
+        terminal.wait_text("Int: 415")
+        terminal.send("\x05\x1b[D\x0b")  # Ctrl+E, Left, Ctrl+K: "412+"
+        terminal.wait_text("Equation Error at: +")
+        terminal.send("\x01\x1b[C\x1b[C\x1b[3~")  # Ctrl+A, Right twice, Delete: "41+"
+        terminal.send("\x1b[F5")  # End
+        terminal.wait_text("Int: 46")
+        terminal.send("\x15")  # Ctrl+U
+        terminal.wait_for(lambda text: "Int:" not in text, "the empty line")
+        terminal.send("\x04")
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_up_restores_the_type_and_sees_what_another_program_kept(self):
+        first = self.start("-t", "u8")
+        first.send("200+100\r")
+        first.wait_for(lambda text: text.count("u8>") == 2, "a fresh prompt")
+        first.send("\x04")
+        self.assertEqual(first.finish(), 0)
+
+        terminal = self.start("-t", "i64")
+        # Another program keeps a line meanwhile, through the same store.
+        other = subprocess.run([CLI, "-i", "-t", "u16"], input=b"5*5\n", capture_output=True,
+                               env=dict(os.environ, TERM="dumb", XDG_STATE_HOME=self.state), timeout=TIMEOUT)
+        self.assertEqual(other.returncode, 0, other.stderr)
+        terminal.send(UP)
+        terminal.wait_text("u16> 5*5")
+        terminal.wait_text("Int: 25")
+        terminal.send(UP)
+        terminal.wait_text("u8> 200+100")
+        terminal.wait_text("Int: 44")
+        terminal.send("\x1b[B\x1b[B")  # Down twice: back to the empty draft in i64
+        terminal.wait_for(lambda text: text.rstrip().endswith("i64>"), "the draft")
+        terminal.send("\x12")  # Ctrl+R finds a line; the type stays
+        terminal.send("5*")
+        terminal.wait_text("5*5")
+        terminal.send("\r")
+        terminal.wait_for(lambda text: text.rstrip().endswith("i64>"), "a fresh prompt")
+        terminal.send("\x04")
+        self.assertEqual(terminal.finish(), 0)
+        self.assertEqual([(e["line"], e["type"]) for e in self.entries()],
+                         [("200+100", "u8"), ("5*5", "u16"), ("5*5", "i64")])
+
+    def test_a_resize_redraws_and_wraps_without_cutting_a_number(self):
+        terminal = self.start("-t", "i64")
+        terminal.send("-1")
+        ones = "0b" + "1" * 64
+        terminal.wait_text("Binary: " + ones)
+        terminal.resize(70, 24)
+        os.kill(terminal.pid, signal.SIGWINCH)
+        terminal.send(" ")  # the next key redraws at the new width
+        terminal.wait_for(lambda text: "\n  " + ones in text, "the binary text on a row of its own")
+        lines = terminal.text().split("\n")
+        self.assertIn("Binary:", [line.strip() for line in lines])
+        self.assertEqual(sum("i64> -1" in line for line in lines), 1)
+        self.assertEqual(sum("Hex: 0xffffffffffffffff" in line for line in lines), 1)
+        terminal.send("\x15\x04")
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_a_dumb_terminal_answers_on_enter(self):
+        terminal = self.start(term="dumb")
+        terminal.send("0x7f")
+        time.sleep(0.3)
+        terminal.pump()
+        self.assertNotIn("Int:", terminal.text())
+        terminal.send("+1\r")
+        terminal.wait_text("Int: 128")
+        terminal.send("\x04")
+        self.assertEqual(terminal.finish(), 0)
+        self.assertNotIn(b"\x1b", terminal.raw)
+        self.assertEqual(self.entries()[0]["line"], "0x7f+1")
+        # --no-history: Up still recalls the file, nothing new is written.
+        terminal = self.start("--no-history", term="dumb")
+        terminal.send("9*9\r")
+        terminal.wait_text("Int: 81")
+        terminal.send("\x04")
+        self.assertEqual(terminal.finish(), 0)
+        self.assertEqual([e["line"] for e in self.entries()], ["0x7f+1"])
+
+    def test_the_limit_counts_characters(self):
+        terminal = self.start()
+        terminal.send("\u00e9" * 500)  # 1000 bytes, 500 characters: not refused as too long
+        terminal.wait_for(lambda text: "Equation Error at:\n  \u00e9" in text, "a syntax error, not a refusal")
+        self.assertNotIn("too long", terminal.text())
+        terminal.send(b"\xff")  # a byte that is not UTF-8 is one character more
+        terminal.wait_text("Equation too long: 501 characters")
+        terminal.send("\x15\x04")
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_bytes_that_are_not_utf8_stay_on_their_place(self):
+        terminal = self.start()
+        terminal.send(b"1+\xff\xfe2")
+        terminal.wait_text("Equation Error at:")
+        self.assertIn("i32> 1+", terminal.text())
+        self.assertEqual(terminal.row_of("Equation Error at:"), terminal.row_of("i32> 1+") + 1)
+        terminal.send("\x15\x04")
+        self.assertEqual(terminal.finish(), 0)
+
+
+class PlainTool(unittest.TestCase):
+    """Without the interactive session: unchanged output, terminal manners."""
+
+    def test_pipes_and_arguments_are_unchanged(self):
+        piped = subprocess.run([CLI], input=b"0x7f+1\n1+\n", capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(piped.stdout, b"Hex: 0x80\nInt: 128\nFloat: 128.000000\nuInt: +128\n"
+                                       b"Binary: 0b00000000000000000000000010000000\n")
+        self.assertEqual(piped.stderr, b"Equation Error at: +\n")
+        self.assertEqual(piped.returncode, 1)
+        raw = subprocess.run([CLI, "1+\x1b[A"], capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(raw.stderr, b"Equation Error at: +\x1b[A\n")  # bytes unchanged into a pipe
+
+    def test_a_terminal_sees_control_bytes_visibly(self):
+        state = tempfile.mkdtemp(prefix="tallyvox-pty-")
+        try:
+            terminal = Terminal(["1+\x1b[A"], state)
+            self.assertEqual(terminal.finish(), 1)
+            self.assertIn("Equation Error at: +^[[A", terminal.text())
+            self.assertNotIn(b"\x1b[A", terminal.raw)
+            # A partial line, then Ctrl+D twice, as cat: answered, and the end.
+            terminal = Terminal(["--json"], state)
+            time.sleep(0.3)
+            terminal.send("1+1")
+            time.sleep(0.2)
+            terminal.send("\x04")
+            time.sleep(0.2)
+            terminal.send("\x04")
+            self.assertEqual(terminal.finish(), 0)
+            self.assertIn('"int": "2"', terminal.text())
+        finally:
+            shutil.rmtree(state, ignore_errors=True)
+
+    def test_messages(self):
+        with open("/dev/full", "wb") as device:
+            full = subprocess.run([CLI, "1"], stdout=device, stderr=subprocess.PIPE, timeout=TIMEOUT)
+        self.assertEqual((full.returncode, full.stderr),
+                         (1, b"tallyvox-cli: write error: No space left on device\n"))
+        short = subprocess.run([CLI, "-t"], capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(short.returncode, 2)
+        self.assertIn(b"option '-t'", short.stderr)
+        unknown = subprocess.run([CLI, "--type", "i128", "1"], capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(unknown.returncode, 2)
+        self.assertIn(b"i64, i32, i16, i8, u64, u32, u16, u8, f64, f32", unknown.stderr)
+        self.assertTrue(unknown.stderr.endswith(b"Try 'tallyvox-cli --help'.\n"), unknown.stderr)
+        upper = subprocess.run([CLI, "-t", "F64", "1/4"], capture_output=True, timeout=TIMEOUT)
+        self.assertIn(b"Float: 0.250000\n", upper.stdout)
+
+
+if __name__ == "__main__":
+    CLI = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
