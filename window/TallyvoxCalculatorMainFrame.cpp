@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Evaluation.h"
 #include "TypeLists.h"
+#include "Settings.h"
 #include "Version.h"
 
 #include <wx/accel.h>
@@ -66,6 +67,12 @@ wxString AboutText()
     return text;
 }
 
+TallyvoxCalculatorMainFrame::ConfirmFunction& ConfirmHook()
+{
+    static TallyvoxCalculatorMainFrame::ConfirmFunction hook;
+    return hook;
+}
+
 TallyvoxCalculatorMainFrame::NoticeFunction& NoticeHook()
 {
     static TallyvoxCalculatorMainFrame::NoticeFunction hook;
@@ -114,6 +121,7 @@ TallyvoxCalculatorMainFrame::TallyvoxCalculatorMainFrame(wxWindow* parent, int i
     m_undo.Reset(CurrentLineState());
     ConnectCopyCommands();
     AddFileMenu();
+    AddHistoryCommands();
     AddUndoToEquationContextMenu();
     // F1 opens the help beside Ctrl+?, and Ctrl+Y redoes beside Ctrl+Shift+Z.
     wxAcceleratorEntry keys[] = {
@@ -192,13 +200,28 @@ void TallyvoxCalculatorMainFrame::ShowLineState(const LineUndo::State& state)
 
 void TallyvoxCalculatorMainFrame::OnEquationKey(wxKeyEvent& event)
 {
+    // The line has one row: Up and Down never let GTK move the focus to the
+    // next control, where Return could then act on it unseen. They step
+    // through the history instead.
     switch (event.GetKeyCode()) {
     case WXK_UP:
-    case WXK_DOWN:
     case WXK_NUMPAD_UP:
+        if (m_history->Recall().Position() == 0)
+            m_history->Refresh();
+        Recall(m_history->Recall().Older(std::string(m_equationText->GetValue().utf8_str()), SelectedType()));
+        return;
+    case WXK_DOWN:
     case WXK_NUMPAD_DOWN:
-        // The line has one row: GTK would move the focus to the next
-        // control, where Return could then act on it unseen.
+        Recall(m_history->Recall().Newer());
+        return;
+    case WXK_ESCAPE:
+        if (m_history->Recall().Position() == 0)
+            break;
+        Recall(m_history->Recall().Back());
+        return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        KeepLine();
         return;
     case WXK_LEFT:
     case WXK_RIGHT:
@@ -285,6 +308,8 @@ void TallyvoxCalculatorMainFrame::OnHelp(wxCommandEvent&)
 
 void TallyvoxCalculatorMainFrame::EquationChanged(wxCommandEvent&)
 {
+    // An edited line is the draft again, whatever it was recalled from.
+    m_history->Recall().Reset();
     if (m_nextChangeIsStep)
         m_undo.Replaced(CurrentLineState());
     else
@@ -445,6 +470,9 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType typ
     FitResultFields();
     m_showingResults = true;
     m_showingError = evaluation.status != tallyvox::SolveStatus::Success;
+    m_lastLine.assign(equation.data(), equation.length());
+    m_lastType = type;
+    m_lastEvaluation = evaluation;
 }
 
 void TallyvoxCalculatorMainFrame::ConnectCopyCommands()
@@ -545,12 +573,183 @@ bool TallyvoxCalculatorMainFrame::HasResult(const wxStaticText* field) const
     return m_showingResults && !field->GetLabelText().empty();
 }
 
-bool TallyvoxCalculatorMainFrame::CopyResult(const wxStaticText* field) const
+bool TallyvoxCalculatorMainFrame::CopyResult(const wxStaticText* field)
 {
     if (!HasResult(field))
         return false;
+    bool copied = false;
+    {
+        wxClipboardLocker clipboard;
+        if (!clipboard)
+            return false;
+        copied = wxTheClipboard->SetData(new wxTextDataObject(m_resultFitter.FullText(field)));
+    }
+    // A copied result is a result the user wanted: its line is kept.
+    if (copied)
+        KeepLine();
+    return copied;
+}
+
+std::optional<tallyvox::PrimitiveType> TallyvoxCalculatorMainFrame::SelectedType() const
+{
+    const std::optional<std::string_view> kind = SelectedKind();
+    const std::optional<std::string_view> width = SelectedWidth();
+    if (!kind || !width)
+        return std::nullopt;
+    return typelists::TypeOf(*kind, *width);
+}
+
+void TallyvoxCalculatorMainFrame::SetConfirmFunction(ConfirmFunction function)
+{
+    ConfirmHook() = std::move(function);
+}
+
+bool TallyvoxCalculatorMainFrame::Confirm(const wxString& message, const wxString& caption)
+{
+    if (ConfirmHook())
+        return ConfirmHook()(message, caption);
+    return wxMessageBox(message, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, nullptr) == wxYES;
+}
+
+void TallyvoxCalculatorMainFrame::AddHistoryCommands()
+{
+    m_history = std::make_unique<tallyvox::history::History>(
+        tallyvox::history::HistoryFile(tallyvox::history::HistoryFile::DefaultPath()));
+    m_history->SetSaving(settings::Get(settings::keepHistory));
+
+    m_editMenu->AppendSeparator();
+    m_editMenu->AppendCheckItem(ID_KEEP_HISTORY, _("&Keep History"),
+                                _("Save kept lines in the history file (what is saved stays until Clear History)"));
+    m_editMenu->Check(ID_KEEP_HISTORY, m_history->Saving());
+    m_editMenu->Append(ID_CLEAR_HISTORY, _("C&lear History..."), _("Empty the history list and its file"));
+
+    m_viewMenu = new wxMenu;
+    m_viewMenu->AppendCheckItem(ID_VIEW_HISTORY, _("&History\tCtrl+H"), _("Show or hide the list of kept lines"));
+    m_menuBar->Insert(m_menuBar->FindMenu(_("&Help")), m_viewMenu, _("&View"));
+
+    m_historyList = new HistoryList(this, ID_HISTORY_LIST, *m_history);
+    m_historyList->SetFont(GetFont());
+    accessibility::NameControl(m_historyList, wxT("History"));
+    GetSizer()->Add(m_historyList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    m_historyList->Hide();
+    m_historyList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &TallyvoxCalculatorMainFrame::OnHistoryActivated, this);
+    m_historyList->Bind(wxEVT_CONTEXT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryContextMenu, this);
+    Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryCommand, this, ID_VIEW_HISTORY, ID_HISTORY_DELETE);
+    if (settings::Get(settings::historyPanelShown))
+        ShowHistoryPanel(true);
+}
+
+void TallyvoxCalculatorMainFrame::ShowHistoryPanel(bool shown)
+{
+    m_viewMenu->Check(ID_VIEW_HISTORY, shown);
+    if (m_historyList->IsShown() == shown)
+        return;
+    if (shown) {
+        m_history->Refresh();
+        m_historyList->Refresh();
+    }
+    m_historyList->Show(shown);
+    FixHeightToLayout();
+}
+
+void TallyvoxCalculatorMainFrame::ShowHistoryNotice()
+{
+    if (const std::optional<std::string> notice = m_history->TakeNotice())
+        ShowNotice(_("History"), wxString::FromUTF8(*notice));
+}
+
+void TallyvoxCalculatorMainFrame::KeepLine()
+{
+    const wxString shown = m_equationText->GetValue();
+    if (shown.empty() || m_lastEvaluation.status != tallyvox::SolveStatus::Success
+        || std::string(shown.utf8_str()) != m_lastLine || SelectedType() != m_lastType)
+        return;
+    if (m_history->Keep(m_lastLine, m_lastType, m_lastEvaluation) && m_historyList->IsShown())
+        m_historyList->Refresh();
+    ShowHistoryNotice();
+}
+
+void TallyvoxCalculatorMainFrame::Recall(const std::optional<tallyvox::history::RecallCursor::Line>& line)
+{
+    if (!line) {
+        wxBell();
+        return;
+    }
+    SelectType(line->type);
+    m_equationText->ChangeValue(wxString::FromUTF8(line->line));
+    m_equationText->SetInsertionPointEnd();
+    m_undo.Replaced(CurrentLineState());
+    if (line->line.empty())
+        ShowCaptions();
+    else
+        PickType();
+}
+
+void TallyvoxCalculatorMainFrame::OnHistoryActivated(wxListEvent& event)
+{
+    const long index = event.GetIndex();
+    const auto& entries = m_history->Entries();
+    if (index < 0 || index >= long(entries.size()))
+        return;
+    const tallyvox::history::Entry& entry = entries[std::size_t(index)];
+    m_history->Recall().Reset();
+    Recall(tallyvox::history::RecallCursor::Line{entry.line, entry.type});
+    m_equationText->SetFocus();
+}
+
+void TallyvoxCalculatorMainFrame::OnHistoryContextMenu(wxContextMenuEvent&)
+{
+    const long index = m_historyList->FocusedEntry();
+    if (index < 0)
+        return;
+    wxMenu menu;
+    menu.Append(ID_HISTORY_COPY_LINE, _("Copy &Line"));
+    for (std::size_t n = 0; n < tallyvox::views.size(); ++n)
+        menu.Append(ID_HISTORY_COPY_VIEW + int(n),
+                    wxString::Format(_("Copy %s"), wxString::FromUTF8(tallyvox::views[n].accessibleName)));
+    menu.AppendSeparator();
+    menu.Append(ID_HISTORY_DELETE, _("&Delete"));
+    const int chosen = m_historyList->GetPopupMenuSelectionFromUser(menu);
+    if (chosen == wxID_NONE)
+        return;
+    const tallyvox::history::Entry entry = m_history->Entries()[std::size_t(index)];
+    wxString text;
+    if (chosen == ID_HISTORY_DELETE) {
+        m_history->Remove(std::size_t(index));
+        m_historyList->Refresh();
+        ShowHistoryNotice();
+        return;
+    }
+    if (chosen == ID_HISTORY_COPY_LINE)
+        text = wxString::FromUTF8(entry.line);
+    else
+        text = wxString::FromUTF8(entry.texts.*tallyvox::views[std::size_t(chosen - ID_HISTORY_COPY_VIEW)].text);
     wxClipboardLocker clipboard;
-    if (!clipboard)
-        return false;
-    return wxTheClipboard->SetData(new wxTextDataObject(m_resultFitter.FullText(field)));
+    if (!!clipboard)
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+}
+
+void TallyvoxCalculatorMainFrame::OnHistoryCommand(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case ID_VIEW_HISTORY:
+        ShowHistoryPanel(!m_historyList->IsShown());
+        settings::Set(settings::historyPanelShown, m_historyList->IsShown());
+        break;
+    case ID_KEEP_HISTORY:
+        m_history->SetSaving(event.IsChecked());
+        settings::Set(settings::keepHistory, event.IsChecked());
+        break;
+    case ID_CLEAR_HISTORY:
+        if (Confirm(_("Delete every kept line from the history list and its file? This cannot be undone."),
+                    _("Clear History"))) {
+            m_history->Clear();
+            m_historyList->Refresh();
+            ShowHistoryNotice();
+        }
+        break;
+    default:
+        event.Skip();
+        break;
+    }
 }

@@ -3,6 +3,8 @@
 #ifndef TALLYVOX_WINDOW_TALLYVOXCALCULATORMAINFRAME_H
 #define TALLYVOX_WINDOW_TALLYVOXCALCULATORMAINFRAME_H
 
+#include "History.h"
+#include "HistoryList.h"
 #include "LineUndo.h"
 #include "MacCalculatorMainFrame.h"
 
@@ -10,6 +12,7 @@
 #include "Evaluation.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +34,19 @@ public:
         ID_COPY_BINARY,
         ID_UNDO_LINE,
         ID_REDO_LINE,
+        ID_VIEW_HISTORY,
+        ID_KEEP_HISTORY,
+        ID_CLEAR_HISTORY,
+        ID_HISTORY_LIST,
+        ID_HISTORY_COPY_LINE,
+        ID_HISTORY_COPY_VIEW, // one per view, in the views' order
+        ID_HISTORY_DELETE = ID_HISTORY_COPY_VIEW + 5,
     };
+
+    // Asks a yes-or-no question (message, caption); true for yes.
+    // Replaceable so that tests can answer.
+    using ConfirmFunction = std::function<bool(const wxString& message, const wxString& caption)>;
+    static void SetConfirmFunction(ConfirmFunction function);
 
     // Shows a short notice that the user sees without sound, near the
     // equation field (text). Replaceable so that tests can observe it.
@@ -69,6 +84,9 @@ protected:
     // Evaluates the equation line in `type` and writes the five fields.
     void EvaluateExpression(tallyvox::PrimitiveType type);
 
+    // The type the two lists choose, if they choose one.
+    std::optional<tallyvox::PrimitiveType> SelectedType() const;
+
     // Puts the widths of `kind` into the width list unless it holds them
     // already, and returns them; the selection is left to the caller.
     std::vector<std::string_view> FillWidthList(std::string_view kind);
@@ -96,7 +114,7 @@ private:
     void OnEditMenuClose(wxMenuEvent& event);
     // Puts the field's text on the clipboard as it shows; false when the
     // field shows no result (its caption, or nothing).
-    bool CopyResult(const wxStaticText* field) const;
+    bool CopyResult(const wxStaticText* field);
     bool HasResult(const wxStaticText* field) const;
 
     // A paste that would make the line longer than the field's limit is
@@ -108,6 +126,18 @@ private:
     void OnEquationKey(wxKeyEvent& event);
     // After a choice in a list made with the mouse, typing goes on in the line.
     void FocusLineAfterMouseChoice();
+
+    // History: Enter in the line, or a copied result, keeps the line with its
+    // type; Up, Down and Escape recall; the panel lists what was kept.
+    void KeepLine();
+    void Recall(const std::optional<tallyvox::history::RecallCursor::Line>& line);
+    void AddHistoryCommands();
+    void OnHistoryCommand(wxCommandEvent& event);
+    void OnHistoryActivated(wxListEvent& event);
+    void OnHistoryContextMenu(wxContextMenuEvent& event);
+    void ShowHistoryPanel(bool shown);
+    void ShowHistoryNotice();
+    static bool Confirm(const wxString& message, const wxString& caption);
 
     // Undo and Redo of the line.
     void OnUndoCommand(wxCommandEvent& event);
@@ -122,6 +152,13 @@ private:
     void OnQuit(wxCommandEvent& event);
 
     wxMenu* m_editMenu = nullptr;
+    wxMenu* m_viewMenu = nullptr;
+    std::unique_ptr<tallyvox::history::History> m_history;
+    HistoryList* m_historyList = nullptr;
+    // The last evaluation shown, of the line and type it was computed for.
+    std::string m_lastLine;
+    tallyvox::PrimitiveType m_lastType = tallyvox::defaultPrimitiveType;
+    tallyvox::Evaluation m_lastEvaluation;
     LineUndo m_undo;
     // The next change of the line is a step of its own (a paste, Clear).
     bool m_nextChangeIsStep = false;
