@@ -1,5 +1,7 @@
 #include "Printer.h"
 
+#include "BitAnatomy.h"
+
 #include <charconv>
 
 namespace tallyvox::cli {
@@ -84,6 +86,8 @@ void Printer::PrintJson(const std::string& equation, const Evaluation& result)
             m_text += "\": ";
             m_writer.Write(result.texts.*view.text);
         }
+        if (m_anatomy)
+            PrintAnatomyJson(result);
         break;
     case SolveStatus::SyntaxError:
         m_text += "false, \"error\": \"syntax\", \"remainder\": ";
@@ -98,6 +102,36 @@ void Printer::PrintJson(const std::string& equation, const Evaluation& result)
     m_text += "}\n";
 }
 
+void Printer::PrintAnatomyJson(const Evaluation& result)
+{
+    for (const AnatomyItem& item : AnatomyItems(AnatomyOf(m_type, result.bits))) {
+        m_text += ", \"";
+        m_text += item.jsonKey;
+        m_text += "\": ";
+        switch (item.json) {
+        case AnatomyJson::String:
+            m_writer.Write(item.text);
+            break;
+        case AnatomyJson::Number:
+            m_text += item.text;
+            break;
+        case AnatomyJson::Null:
+            m_text += "null";
+            break;
+        }
+    }
+}
+
+void Printer::PrintAnatomyPlain(const Evaluation& result)
+{
+    for (const AnatomyItem& item : AnatomyItems(AnatomyOf(m_type, result.bits))) {
+        m_text += item.label;
+        m_text += ": ";
+        m_text += item.text;
+        m_text += '\n';
+    }
+}
+
 void Printer::PrintPlain(const std::string& equation, const Evaluation& result)
 {
     switch (result.status) {
@@ -108,6 +142,8 @@ void Printer::PrintPlain(const std::string& equation, const Evaluation& result)
             m_text += result.texts.*view.text;
             m_text += '\n';
         }
+        if (m_anatomy)
+            PrintAnatomyPlain(result);
         break;
     case SolveStatus::SyntaxError:
         m_message = texts::equationError;

@@ -21,7 +21,7 @@ using tallyvox::cli::LineReader;
 
 namespace {
 
-constexpr const char* usage = "Usage: tallyvox-cli [-t|--type T] [--json] [EXPRESSION...]";
+constexpr const char* usage = "Usage: tallyvox-cli [-t|--type T] [--json] [--bits] [EXPRESSION...]";
 
 constexpr const char* helpText = R"(
 Evaluates C integer and float expressions the way the Tallyvox window does and
@@ -39,6 +39,7 @@ Options:
   -t, --type T   primitive type (default @DEFAULT@), one of
                  @TYPES@
       --json     print one JSON object per equation on one line
+      --bits     also tell what the value's bits mean (see below)
   -h, --help     show this help and exit
   -V, --version  show the version and exit
 
@@ -59,6 +60,29 @@ JSON output, keys in this order:
 Input bytes that are not valid UTF-8 are written as U+FFFD (the replacement
 character) in JSON strings; plain output copies bytes unchanged. A NUL byte
 ends an equation.
+
+With --bits each answer goes on with what its bits mean, one line "Label: ..."
+or one JSON member per item, after the five texts:
+  Label            JSON key         Meaning
+  Integer types:
+  Set bits         set_bits         number of 1 bits
+  Highest set bit  highest_set_bit  index of the highest 1 bit (bit 0 lowest)
+  Lowest set bit   lowest_set_bit   index of the lowest 1 bit
+  Float types (IEEE 754):
+  Sign             sign             "+" or "-"
+  Exponent         exponent         unbiased; -126 or -1022 for 0 and subnormals
+  Stored exponent  stored_exponent  the exponent field as stored
+  Significand      significand      exact decimal value of 1.mmm (0.mmm)
+  Class            class            zero, subnormal, normal, infinity,
+                                    quiet NaN or signalling NaN
+  Payload          payload          of a NaN: the mantissa less its top bit
+  Exact value      exact            the exact decimal value, every digit
+  Hex float        hex_float        as C's printf("%a") prints it
+  Ulp              ulp              exact distance from |x| to the next value
+                                    up (for the largest value: its spacing)
+  Ulp hex float    ulp_hex_float    the same ulp as printf("%a") prints it
+An item that does not apply is "none", in JSON null; counts and exponents
+are JSON numbers, the rest strings.
 
 Exit status: 0 when every equation evaluated, 1 when any failed, 2 for a
 usage error.
@@ -115,6 +139,7 @@ int main(int argc, char** argv)
     po::options_description visible("Options");
     visible.add_options()("help,h", "show help")("version,V", "show version")(
         "type,t", po::value<std::string>()->default_value(std::string(DefaultTypeName())), "primitive type")("json", "JSON output");
+    visible.add_options()("bits", "what the bits of each value mean");
     po::options_description all;
     all.add(visible).add_options()("expression", po::value<std::vector<std::string>>()->composing());
     po::positional_options_description positional;
@@ -157,6 +182,7 @@ int main(int argc, char** argv)
     // once; a file or a busy pipe goes through without a write per line.
     tallyvox::cli::Output output(STDOUT_FILENO, STDERR_FILENO);
     tallyvox::cli::Printer printer(*type, options.count("json") > 0, output, isatty(STDERR_FILENO) == 1);
+    printer.ShowAnatomy(options.count("bits") > 0);
     bool allGood = true;
 
     if (options.count("expression")) {
