@@ -13,6 +13,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <tgmath.h>
 
 static const char* ClassName(int c)
 {
@@ -26,6 +27,20 @@ static const char* ClassName(int c)
     return "?";
 }
 
+/* One pattern's line; with <tgmath.h>, fabs and nextafter of a float are
+ * fabsf and nextafterf. */
+#define REPORT(x)                                                                                                  \
+    do {                                                                                                           \
+        printf("%s %a ", ClassName(fpclassify(x)), x);                                                             \
+        if (isinf(x) || isnan(x)) {                                                                                \
+            printf("none\n");                                                                                      \
+            break;                                                                                                 \
+        }                                                                                                          \
+        const __typeof__(x) magnitude = fabs(x);                                                                   \
+        const __typeof__(x) up = nextafter(magnitude, (__typeof__(x))INFINITY);                                    \
+        printf("%a\n", isinf(up) ? magnitude - nextafter(magnitude, (__typeof__(x))0) : up - magnitude);           \
+    } while (0)
+
 int main(void)
 {
     char type[8];
@@ -35,25 +50,11 @@ int main(void)
             const uint32_t narrow = (uint32_t)pattern;
             float x;
             memcpy(&x, &narrow, sizeof x);
-            printf("%s %a ", ClassName(fpclassify(x)), x);
-            if (isinf(x) || isnan(x)) {
-                printf("none\n");
-                continue;
-            }
-            const float magnitude = fabsf(x);
-            const float up = nextafterf(magnitude, INFINITY);
-            printf("%a\n", isinf(up) ? magnitude - nextafterf(magnitude, 0.0f) : up - magnitude);
+            REPORT(x);
         } else {
             double x;
             memcpy(&x, &pattern, sizeof x);
-            printf("%s %a ", ClassName(fpclassify(x)), x);
-            if (isinf(x) || isnan(x)) {
-                printf("none\n");
-                continue;
-            }
-            const double magnitude = fabs(x);
-            const double up = nextafter(magnitude, INFINITY);
-            printf("%a\n", isinf(up) ? magnitude - nextafter(magnitude, 0.0) : up - magnitude);
+            REPORT(x);
         }
     }
     return 0;

@@ -95,8 +95,7 @@ def literal(type_name, pattern):
 def c_reference(cc, work_dir, type_name, patterns):
     source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bits_reference.c")
     program = os.path.join(work_dir, "bits_reference")
-    if not os.path.exists(program):
-        subprocess.run([cc, "-std=c11", "-O1", "-o", program, source, "-lm"], check=True)
+    subprocess.run([cc, "-std=gnu11", "-O1", "-o", program, source, "-lm"], check=True)
     run = subprocess.run([program], input="".join(f"{type_name} {p:x}\n" for p in patterns), capture_output=True,
                          text=True, check=True)
     return [line.split(" ") for line in run.stdout.splitlines()]
