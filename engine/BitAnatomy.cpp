@@ -282,6 +282,16 @@ unsigned IndexInField(PrimitiveType type, unsigned bit)
     return bit;
 }
 
+std::string BitDescription(PrimitiveType type, unsigned bit, std::uint64_t pattern)
+{
+    const BitField field = FieldOfBit(type, bit);
+    std::string text(BitFieldName(field));
+    if (field != BitField::Sign)
+        text += ' ' + std::to_string(IndexInField(type, bit));
+    text += bit < 64 && ((pattern >> bit) & 1) ? ", 1" : ", 0";
+    return text;
+}
+
 std::string_view FloatClassName(FloatClass floatClass)
 {
     switch (floatClass) {

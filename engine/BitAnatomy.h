@@ -59,6 +59,11 @@ BitField FieldOfBit(PrimitiveType type, unsigned bit);
 // mantissa width for an exponent bit, the bit for a mantissa bit.
 unsigned IndexInField(PrimitiveType type, unsigned bit);
 
+// How a panel names bit `bit` of `pattern` for a screen reader: the field,
+// the index in the field and the bit's value, "bit 5, 1", "exponent bit 3, 0",
+// "mantissa bit 22, 1", "sign bit, 0" (the sign field has one bit, so no index).
+std::string BitDescription(PrimitiveType type, unsigned bit, std::uint64_t pattern);
+
 // ---------------------------------------------------------------------------
 // Anatomy
 

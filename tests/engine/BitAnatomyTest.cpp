@@ -281,5 +281,17 @@ TEST(Layout, FieldsOfTheFloatTypes)
     EXPECT_EQ(BitFieldName(BitField::Exponent), "exponent bit");
 }
 
+TEST(Layout, BitsAreNamedByFieldIndexAndValue)
+{
+    EXPECT_EQ(BitDescription(P::Int32, 5, 0x20), "bit 5, 1");
+    EXPECT_EQ(BitDescription(P::UInt8, 0, 0xfe), "bit 0, 0");
+    EXPECT_EQ(BitDescription(P::Float32, 26, 0x3dcccccd), "exponent bit 3, 1");
+    EXPECT_EQ(BitDescription(P::Float32, 23, 0x3dcccccd), "exponent bit 0, 1");
+    EXPECT_EQ(BitDescription(P::Float32, 22, 0x3dcccccd), "mantissa bit 22, 1");
+    EXPECT_EQ(BitDescription(P::Float32, 31, 0x3dcccccd), "sign bit, 0");
+    EXPECT_EQ(BitDescription(P::Float64, 63, 0x8000000000000000), "sign bit, 1");
+    EXPECT_EQ(BitDescription(P::Float64, 52, 0x3ff0000000000000), "exponent bit 0, 1");
+}
+
 } // namespace
 } // namespace tallyvox::test
