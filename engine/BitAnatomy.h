@@ -139,8 +139,9 @@ struct BitAnatomy {
 };
 
 // The anatomy of the bit pattern `pattern` of `type` (Evaluation::bits).
-// Bits above the type's width are ignored. A few microseconds for any f64
-// pattern (see docs/performance.md).
+// Bits above the type's width are ignored. About 1-5 microseconds for most
+// f64 patterns, about 20 for the subnormals with the longest exact texts
+// (see docs/performance.md); well within a keystroke.
 BitAnatomy AnatomyOf(PrimitiveType type, std::uint64_t pattern);
 
 // ---------------------------------------------------------------------------
