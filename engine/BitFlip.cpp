@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <type_traits>
 
@@ -128,8 +127,9 @@ std::string FloatLiteral(std::uint64_t pattern)
     if (ReadsBackAs<F>(literal, pattern))
         return literal;
     // The f32 grammar rounds twice (to double, then to float); a text that
-    // lies very near the midpoint of two floats may need more digits.
-    for (int precision = std::numeric_limits<F>::max_digits10; precision <= 40; ++precision) {
+    // lies very near the midpoint of two floats may need more digits. Of the
+    // 2^31 positive floats only 0x15ae43fd (7.038531e-26) does.
+    for (int precision = 0; precision <= 40; ++precision) {
         literal.assign(text, std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, precision).ptr);
         if (ReadsBackAs<F>(literal, pattern))
             return literal;

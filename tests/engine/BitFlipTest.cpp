@@ -69,9 +69,10 @@ std::vector<std::string> StartLines(const PrimitiveTypeInfo& type)
     if (type.isFloat) {
         const bool f32 = type.bits == 32;
         // -0.0, 1.0, the largest finite value, the smallest normal, the
-        // largest subnormal, infinities.
+        // largest subnormal, infinities; for f32 also the one float whose
+        // shortest text the grammar reads as its neighbour (twice rounded).
         for (const std::uint64_t p : f32 ? std::vector<std::uint64_t>{0x80000000, 0x3f800000, 0x7f7fffff, 0x00800000,
-                                               0x007fffff, 0x7f800000, 0xff800000}
+                                               0x007fffff, 0x7f800000, 0xff800000, 0x15ae43fd, 0x95ae43fd}
                                          : std::vector<std::uint64_t>{0x8000000000000000, 0x3ff0000000000000,
                                                0x7fefffffffffffff, 0x0010000000000000, 0x000fffffffffffff,
                                                0x7ff0000000000000, 0xfff0000000000000})
@@ -216,7 +217,11 @@ INSTANTIATE_TEST_SUITE_P(Floats, FlipLines,
         LineCase{P::Float32, "1e999", {30}, {"1"}},
         LineCase{P::Float64, "-1", {62}, {"-1e999"}},
         LineCase{P::Float64, "-2", {62}, {"-0"}},
-        LineCase{P::Float32, "3.4028235e38", {0}, {"3.4028233e+38"}}));
+        LineCase{P::Float32, "3.4028235e38", {0}, {"3.4028233e+38"}},
+        // 7.038531e-26, the shortest text of 0x15ae43fd, is read as 0x15ae43fe:
+        // the nearest double lies on the midpoint, which rounds to even.
+        LineCase{P::Float32, "7.0385303e-26", {0, 0}, {"7.0385307e-26", "7.03853e-26"}},
+        LineCase{P::Float32, "-7.0385303e-26", {0}, {"-7.0385307e-26"}}));
 
 TEST(FlipBit, ANaNPatternKeepsTheLine)
 {
