@@ -95,15 +95,7 @@ void RegisterAll()
     }
 }
 
-} // namespace
+// Registered before benchmark_main's main runs.
+const bool registered = (RegisterAll(), true);
 
-int main(int argc, char** argv)
-{
-    RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+} // namespace
