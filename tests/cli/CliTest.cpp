@@ -292,4 +292,78 @@ TEST(CliUsage, UnknownOptionOrTypeIsNamedWithStatusTwo)
     EXPECT_EQ(version.out.rfind("tallyvox-cli ", 0), 0u);
 }
 
+// --bits goes on after the five texts with the engine's anatomy items; an
+// answer without --bits, and every failure, stays as it was.
+TEST(CliBits, PlainLinesFollowTheFiveTexts)
+{
+    const CliRun f64 = RunCli({"--bits", "-t", "f64", "0.1+0.2"});
+    EXPECT_EQ(f64.status, 0);
+    EXPECT_EQ(f64.out,
+        "Hex: 0x0\nInt: 0\nFloat: 0.300000\nuInt: +0\n"
+        "Binary: *Bitwise* binary: 0b0011111111010011001100110011001100110011001100110011001100110100\n"
+        "Sign: +\nExponent: -2\nStored exponent: 1021\n"
+        "Significand: 1.20000000000000017763568394002504646778106689453125\nClass: normal\nPayload: none\n"
+        "Exact value: 0.3000000000000000444089209850062616169452667236328125\nHex float: 0x1.3333333333334p-2\n"
+        "Ulp: 0.000000000000000055511151231257827021181583404541015625\nUlp hex float: 0x1p-54\n");
+    const CliRun u32 = RunCli({"-t", "u32", "--bits", "0x80000001", "0"});
+    EXPECT_EQ(u32.out,
+        "Hex: 0x80000001\nInt: -2147483647\nFloat: 2147483648.000000\nuInt: +2147483649\n"
+        "Binary: 0b10000000000000000000000000000001\nSet bits: 2\nHighest set bit: 31\nLowest set bit: 0\n"
+        "Hex: 0x0\nInt: 0\nFloat: 0.000000\nuInt: +0\nBinary: 0b00000000000000000000000000000000\n"
+        "Set bits: 0\nHighest set bit: none\nLowest set bit: none\n");
+}
+
+TEST(CliBits, JsonMembersFollowTheFiveTexts)
+{
+    const CliRun run = RunCli({"--json", "--bits", "-t", "f32"}, "0.0/0\n-0.0\n");
+    const auto lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[0],
+        R"({"expression": "0.0/0", "type": "f32", "ok": true, "hex": "0x80000000", "int": "-2147483648", )"
+        R"("float": "-nan", "uint": "+2147483648", "binary": "*Bitwise* binary: 0b11111111110000000000000000000000", )"
+        R"("sign": "-", "exponent": null, "stored_exponent": 255, "significand": null, "class": "quiet NaN", )"
+        R"("payload": "0x0", "exact": "-nan", "hex_float": "-nan", "ulp": null, "ulp_hex_float": null})");
+    const auto zero = ParseLine(lines[1]);
+    EXPECT_EQ(zero["class"], "zero");
+    EXPECT_EQ(zero["exact"], "-0");
+    EXPECT_EQ(zero["hex_float"], "-0x0p+0");
+    EXPECT_EQ(zero["exponent"], -126);
+    EXPECT_EQ(zero["ulp_hex_float"], "0x1p-149");
+
+    const CliRun i8 = RunCli({"--json", "--bits", "-t", "i8", "--", "-1"});
+    EXPECT_EQ(i8.out, R"({"expression": "-1", "type": "i8", "ok": true, "hex": "0xff", "int": "-1", )"
+                      R"("float": "-1.000000", "uint": "+255", "binary": "0b11111111", )"
+                      R"("set_bits": 8, "highest_set_bit": 7, "lowest_set_bit": 0})" "\n");
+}
+
+TEST(CliBits, WithoutTheOptionAndOnFailuresNothingChanges)
+{
+    const std::string input = "7*6\n1+\n5/0\n";
+    const CliRun plain = RunCli({"-t", "i16"}, input);
+    EXPECT_EQ(plain.out, "Hex: 0x2a\nInt: 42\nFloat: 42.000000\nuInt: +42\nBinary: 0b0000000000101010\n");
+    EXPECT_EQ(plain.err, "Equation Error at: +\nDivision by zero\n");
+    const CliRun plainBits = RunCli({"-t", "i16", "--bits"}, input);
+    EXPECT_EQ(plainBits.out, plain.out + "Set bits: 3\nHighest set bit: 5\nLowest set bit: 1\n");
+    EXPECT_EQ(plainBits.err, plain.err);
+    EXPECT_EQ(plainBits.status, plain.status);
+
+    const CliRun json = RunCli({"-t", "f32", "--json"}, input);
+    ASSERT_EQ(json.OutLines().size(), 3u);
+    EXPECT_EQ(json.OutLines()[0], R"({"expression": "7*6", "type": "f32", "ok": true, "hex": "0x2a", "int": "42", )"
+                                  R"("float": "42.000000", "uint": "+42", )"
+                                  R"("binary": "*Bitwise* binary: 0b01000010001010000000000000000000"})");
+    const CliRun jsonBits = RunCli({"-t", "f32", "--json", "--bits"}, input);
+    ASSERT_EQ(jsonBits.OutLines().size(), 3u);
+    EXPECT_EQ(jsonBits.OutLines()[1], json.OutLines()[1]);
+    EXPECT_EQ(jsonBits.OutLines()[1], R"({"expression": "1+", "type": "f32", "ok": false, "error": "syntax", )"
+                                      R"("remainder": "+"})");
+    // 7*6 and 5/0 (+inf in a float type) evaluate: the same members, then the anatomy's.
+    for (const std::size_t i : {0u, 2u}) {
+        const std::string head = json.OutLines()[i].substr(0, json.OutLines()[i].size() - 1) + ", \"sign\": ";
+        EXPECT_EQ(jsonBits.OutLines()[i].substr(0, head.size()), head);
+    }
+    EXPECT_EQ(ParseLine(jsonBits.OutLines()[2])["class"], "infinity");
+    EXPECT_NE(RunCli({"--help"}).out.find("--bits"), std::string::npos);
+}
+
 } // namespace
