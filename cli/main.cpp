@@ -204,7 +204,6 @@ int main(int argc, char** argv)
     visible.add_options()("help,h", "show help")("version,V", "show version")(
         "type,t", po::value<std::string>()->default_value(std::string(DefaultTypeName())), "primitive type")("json", "JSON output")(
         "interactive,i", "interactive session")("no-history", "keep nothing in the history file");
-        "type,t", po::value<std::string>()->default_value(std::string(DefaultTypeName())), "primitive type")("json", "JSON output");
     visible.add_options()("bits", "what the bits of each value mean");
     po::options_description all;
     all.add(visible).add_options()("expression", po::value<std::vector<std::string>>()->composing());

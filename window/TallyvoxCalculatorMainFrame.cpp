@@ -9,6 +9,7 @@
 #include <wx/accel.h>
 #include <wx/choice.h>
 #include <wx/richtooltip.h>
+#include <wx/sizer.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/menu.h>
@@ -208,7 +209,8 @@ void TallyvoxCalculatorMainFrame::OnEquationKey(wxKeyEvent& event)
     case WXK_NUMPAD_UP:
         if (m_history->Recall().Position() == 0)
             m_history->Refresh();
-        Recall(m_history->Recall().Older(std::string(m_equationText->GetValue().utf8_str()), SelectedType()));
+        Recall(m_history->Recall().Older(std::string(m_equationText->GetValue().utf8_str()),
+                                         SelectedType().value_or(tallyvox::defaultPrimitiveType)));
         return;
     case WXK_DOWN:
     case WXK_NUMPAD_DOWN:
