@@ -1,8 +1,9 @@
 // Real-number literals: the double nearest to the literal's decimal text,
 // rounded to the nearest float (both to nearest, ties to even), for literals
-// of any length up to the line limit. Expected values come from outside the
-// engine: the table from exact rational arithmetic, the generated literals
-// from the C library's strtod followed by a conversion to float.
+// of any length up to the line limit; in double precision the double nearest
+// to the text. Expected values come from outside the engine: the table from
+// exact rational arithmetic, the generated literals from the C library's
+// strtod (followed by a conversion to float for the float grammar).
 #include "SolveHelpers.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,28 @@ TEST(GeneratedLiterals, NearFloatMidpointsMatchTheCReference)
                 ASSERT_EQ(outcome.status, SolveStatus::Success) << text;
                 ASSERT_EQ(BitPattern(*outcome.value), BitPattern(CReference(text))) << text;
             }
+    }
+}
+
+// Literals near double rounding midpoints, against the C library's strtod.
+TEST(GeneratedLiterals, NearDoubleMidpointsMatchStrtod)
+{
+    std::mt19937_64 random(1215);
+    std::uniform_int_distribution<std::uint64_t> positiveFinite(1, 0x7fefffffffffffffull);
+    EquationSolver solver;
+    for (int i = 0; i < 1000; ++i) {
+        const std::uint64_t bits = positiveFinite(random);
+        double low;
+        std::memcpy(&low, &bits, sizeof low);
+        // The x87 long double holds the midpoint of two doubles exactly.
+        const long double midpoint = (static_cast<long double>(low) + std::nextafter(low, 1e308)) / 2;
+        for (const char* format : {"%.17Lg", "%.21Le", "%.30Le", "%.45Le"}) {
+            char text[128];
+            std::snprintf(text, sizeof text, format, midpoint);
+            const auto outcome = SolveIn<double>(solver, text);
+            ASSERT_EQ(outcome.status, SolveStatus::Success) << text;
+            ASSERT_EQ(BitPattern(*outcome.value), BitPattern(std::strtod(text, nullptr))) << text;
+        }
     }
 }
 
