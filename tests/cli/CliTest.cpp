@@ -16,53 +16,8 @@
 namespace {
 
 using tallyvox::test::ReadFile;
-
-struct CliRun {
-    std::string out;
-    std::string err;
-    int status = -1;
-
-    std::vector<std::string> OutLines() const { return tallyvox::test::Lines(out); }
-};
-
-// Runs the CLI with `args`, feeding `input` on standard input.
-CliRun RunCli(const std::vector<std::string>& args, const std::string& input = "")
-{
-    char dir[] = "/tmp/tallyvox-cli-test-XXXXXX";
-    if (!mkdtemp(dir))
-        throw std::runtime_error("mkdtemp failed");
-    const std::string base = dir;
-    const std::string in = base + "/in", out = base + "/out", err = base + "/err";
-    std::ofstream(in, std::ios::binary) << input;
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int inFd = open(in.c_str(), O_RDONLY);
-        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(inFd, 0);
-        dup2(outFd, 1);
-        dup2(errFd, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TALLYVOX_CLI_PATH));
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(TALLYVOX_CLI_PATH, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    CliRun run;
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::remove(in.c_str());
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    rmdir(dir);
-    return run;
-}
+using tallyvox::test::RunCli;
+using CliRun = tallyvox::test::ProgramRun;
 
 nlohmann::ordered_json ParseLine(const std::string& line)
 {

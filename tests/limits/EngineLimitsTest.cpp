@@ -4,6 +4,7 @@
 #include "CharacterCount.h"
 #include "EquationSolver.h"
 #include "Evaluation.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +40,6 @@ constexpr auto timeBound = std::chrono::seconds(10);
 constexpr std::size_t stackSize = 8 * 1024 * 1024;
 constexpr auto timeBound = std::chrono::seconds(1);
 #endif
-
-std::string Repeat(const std::string& text, std::size_t count)
-{
-    std::string result;
-    for (std::size_t i = 0; i < count; ++i)
-        result += text;
-    return result;
-}
 
 // Blanks at the end change no value; they bring a line to the longest length.
 std::string PadToLongest(std::string line)
