@@ -17,17 +17,11 @@ namespace {
 constexpr long long N = std::numeric_limits<long long>::min();
 constexpr long long int64Min = std::numeric_limits<long long>::min();
 
-struct TypedRow {
-    const char* line;
+struct TypedRow : LineColumn {
     long long i32, u32, i16, u16, i8, u8; // or N
     long long i64;
     unsigned long long u64;
 };
-
-void PrintTo(const TypedRow& row, std::ostream* os)
-{
-    *os << '"' << row.line << '"';
-}
 
 template <typename T, typename V>
 void ExpectValue(EquationSolver& solver, const char* line, V expected, const char* typeName)

@@ -12,16 +12,10 @@
 namespace tallyvox::test {
 namespace {
 
-struct FloatCase {
-    const char* line;
+struct FloatCase : LineColumn {
     std::uint32_t f32; // the exact IEEE patterns expected in float and in double
     std::uint64_t f64;
 };
-
-void PrintTo(const FloatCase& c, std::ostream* os)
-{
-    *os << '"' << c.line << '"';
-}
 
 class FloatValues : public ::testing::TestWithParam<FloatCase> {};
 
@@ -99,16 +93,6 @@ INSTANTIATE_TEST_SUITE_P(Float, FloatValues,
         FloatCase{"1.7976931348623158e308", infinity, 0x7fefffffffffffff},
         FloatCase{"1.7976931348623159e308", infinity, infinity64},
         FloatCase{"2.4783022126939613e-05", 0x37cfe522, 0x3ef9fca450000000}));
-
-struct StopCase {
-    const char* line;
-    const char* remainder;
-};
-
-void PrintTo(const StopCase& c, std::ostream* os)
-{
-    *os << '"' << c.line << '"';
-}
 
 class FloatStops : public ::testing::TestWithParam<StopCase> {};
 
