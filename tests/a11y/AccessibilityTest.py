@@ -16,10 +16,6 @@ The accessibility bus and its registry are started on demand by the session
 bus (package at-spi2-core).
 """
 
-import os
-import sys
-import unittest
-
 from CalculatorAtspi import (
     CAPTIONS,
     FIELD_NAMES,
@@ -33,6 +29,7 @@ from CalculatorAtspi import (
     describe,
     has_state,
     key,
+    main,
     pump,
     relation_targets,
     text_of,
@@ -188,7 +185,4 @@ class CalculatorWindow(CalculatorSession):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
-        sys.exit(f"usage: {sys.argv[0]} path/to/tallyvox [unittest options]")
-    CalculatorSession.program = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    main()

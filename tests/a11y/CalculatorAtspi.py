@@ -9,6 +9,7 @@ through the X server (XTest, with xdotool).
 
 import os
 import subprocess
+import sys
 import time
 import unittest
 
@@ -287,3 +288,12 @@ class CalculatorSession(unittest.TestCase):
         extents = accessible.get_extents(Atspi.CoordType.SCREEN)
         xdotool("mousemove", "--sync", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2))
         xdotool("click", "1")
+
+
+def main():
+    """Runs the test cases of the script started as the main program on the
+    window program named by its first argument."""
+    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
+        sys.exit(f"usage: {sys.argv[0]} path/to/tallyvox [unittest options]")
+    CalculatorSession.program = sys.argv.pop(1)
+    unittest.main(module="__main__", verbosity=2)

@@ -16,65 +16,44 @@
 namespace {
 
 using tallyvox::test::ReadFile;
-
-struct CliRun {
-    std::string out;
-    std::string err;
-    int status = -1;
-
-    std::vector<std::string> OutLines() const { return tallyvox::test::Lines(out); }
-};
-
-// Runs the CLI with `args`, feeding `input` on standard input.
-CliRun RunCli(const std::vector<std::string>& args, const std::string& input = "")
-{
-    char dir[] = "/tmp/tallyvox-cli-test-XXXXXX";
-    if (!mkdtemp(dir))
-        throw std::runtime_error("mkdtemp failed");
-    const std::string base = dir;
-    const std::string in = base + "/in", out = base + "/out", err = base + "/err";
-    std::ofstream(in, std::ios::binary) << input;
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int inFd = open(in.c_str(), O_RDONLY);
-        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(inFd, 0);
-        dup2(outFd, 1);
-        dup2(errFd, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TALLYVOX_CLI_PATH));
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(TALLYVOX_CLI_PATH, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    CliRun run;
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::remove(in.c_str());
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    rmdir(dir);
-    return run;
-}
+using tallyvox::test::RunCli;
+using CliRun = tallyvox::test::ProgramRun;
 
 nlohmann::ordered_json ParseLine(const std::string& line)
 {
     return nlohmann::ordered_json::parse(line);
 }
 
+// The five texts in the reading order, at the type's width: a narrow type
+// and each of the 64-bit ones.
 TEST(CliPlain, PrintsFiveTextsInReadingOrder)
 {
-    const CliRun run = RunCli({"-t", "u8", "200+100"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "Hex: 0x2c\nInt: 44\nFloat: 44.000000\nuInt: +44\nBinary: 0b00101100\n");
-    EXPECT_EQ(run.err, "");
+    const std::string ones64(64, '1');
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"-t", "u8", "200+100"}, "Hex: 0x2c\nInt: 44\nFloat: 44.000000\nuInt: +44\nBinary: 0b00101100\n"},
+        {{"-t", "i64", "0x7FFFFFFFFFFFFFFF+1"},
+            "Hex: 0x8000000000000000\nInt: -9223372036854775808\nFloat: -9223372036854775808.000000\n"
+            "uInt: +9223372036854775808\nBinary: 0b1" + std::string(63, '0') + "\n"},
+        {{"-t", "i64", "1<<63>>63"},
+            "Hex: 0xffffffffffffffff\nInt: -1\nFloat: -1.000000\nuInt: +18446744073709551615\nBinary: 0b" + ones64
+                + "\n"},
+        {{"-t", "u64", "--", "-1"},
+            "Hex: 0xffffffffffffffff\nInt: -1\nFloat: 18446744073709551616.000000\nuInt: +18446744073709551615\n"
+            "Binary: 0b" + ones64 + "\n"},
+        {{"-t", "f64", "0.1+0.2"},
+            "Hex: 0x0\nInt: 0\nFloat: 0.300000\nuInt: +0\n"
+            "Binary: *Bitwise* binary: 0b0011111111010011001100110011001100110011001100110011001100110100\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
 }
 
 TEST(CliPlain, EachTypeOptionSelectsItsType)
@@ -83,7 +62,8 @@ TEST(CliPlain, EachTypeOptionSelectsItsType)
         const char* type;
         const char* intLine;
     } cases[] = {{"i32", "Int: 300"}, {"i16", "Int: 300"}, {"i8", "Int: 44"}, {"u32", "Int: 300"},
-        {"u16", "Int: 300"}, {"u8", "Int: 44"}, {"f32", "Int: 300"}};
+        {"u16", "Int: 300"}, {"u8", "Int: 44"}, {"f32", "Int: 300"}, {"i64", "Int: 300"}, {"u64", "Int: 300"},
+        {"f64", "Int: 300"}};
     for (const auto& c : cases) {
         const CliRun run = RunCli({"--type", c.type, "200+100"});
         EXPECT_EQ(run.status, 0) << c.type;
@@ -146,26 +126,6 @@ TEST(CliJson, EachTypeNameGivesItsOwnTexts)
     }
 }
 
-// The examples of the 64-bit types, as a user types them.
-TEST(CliPlain, SixtyFourBitExamples)
-{
-    const CliRun wrapped = RunCli({"-t", "i64", "0x7FFFFFFFFFFFFFFF+1"});
-    EXPECT_EQ(wrapped.out, "Hex: 0x8000000000000000\nInt: -9223372036854775808\nFloat: -9223372036854775808.000000\n"
-                           "uInt: +9223372036854775808\nBinary: 0b1" + std::string(63, '0') + "\n");
-    const CliRun minusOne = RunCli({"-t", "u64", "--", "-1"});
-    EXPECT_NE(minusOne.out.find("\nuInt: +18446744073709551615\nBinary: 0b" + std::string(64, '1') + "\n"),
-        std::string::npos) << minusOne.out;
-    const CliRun sum = RunCli({"-t", "f64", "0.1+0.2"});
-    EXPECT_EQ(sum.out, "Hex: 0x0\nInt: 0\nFloat: 0.300000\nuInt: +0\n"
-                       "Binary: *Bitwise* binary: 0b0011111111010011001100110011001100110011001100110011001100110100\n");
-    EXPECT_NE(RunCli({"-t", "i64", "1<<63>>63"}).out.find("\nInt: -1\n"), std::string::npos);
-    const CliRun division = RunCli({"-t", "i64", "10%0"});
-    EXPECT_EQ(division.status, 1);
-    EXPECT_EQ(division.err, "Division by zero\n");
-    const std::string help = RunCli({"--help"}).out;
-    EXPECT_NE(help.find("i64, i32, i16, i8, u64, u32, u16, u8, f64, f32"), std::string::npos) << help;
-}
-
 TEST(CliPlain, FloatNaNShowsItsBitPattern)
 {
     const CliRun run = RunCli({"-t", "f32", "0/0"});
@@ -180,10 +140,12 @@ TEST(CliPlain, ErrorsGoToStandardErrorAndSetStatus)
     EXPECT_EQ(syntax.out, "");
     EXPECT_EQ(syntax.err, "Equation Error at: +\n");
 
-    const CliRun division = RunCli({"10/0"});
-    EXPECT_EQ(division.status, 1);
-    EXPECT_EQ(division.out, "");
-    EXPECT_EQ(division.err, "Division by zero\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"10/0"}, {"-t", "i64", "10%0"}}) {
+        const CliRun division = RunCli(args);
+        EXPECT_EQ(division.status, 1) << args.back();
+        EXPECT_EQ(division.out, "") << args.back();
+        EXPECT_EQ(division.err, "Division by zero\n") << args.back();
+    }
 
     const CliRun early = RunCli({"~("});
     EXPECT_EQ(early.status, 1);
@@ -286,7 +248,9 @@ TEST(CliUsage, UnknownOptionOrTypeIsNamedWithStatusTwo)
     EXPECT_NE(missing.err.find("option '-t' is missing"), std::string::npos); // as typed, not '--type'
     const CliRun abbreviated = RunCli({"--ty"});
     EXPECT_NE(abbreviated.err.find("option '--ty' is missing"), std::string::npos);
-    EXPECT_EQ(RunCli({"--help"}).status, 0);
+    const CliRun help = RunCli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("i64, i32, i16, i8, u64, u32, u16, u8, f64, f32"), std::string::npos) << help.out;
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("tallyvox-cli ", 0), 0u);

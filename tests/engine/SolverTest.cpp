@@ -9,15 +9,9 @@
 namespace tallyvox::test {
 namespace {
 
-struct ValueCase {
-    const char* line;
+struct ValueCase : LineColumn {
     int value;
 };
-
-void PrintTo(const ValueCase& c, std::ostream* os)
-{
-    *os << '"' << c.line << '"';
-}
 
 class IntValues : public ::testing::TestWithParam<ValueCase> {};
 
@@ -46,16 +40,6 @@ INSTANTIATE_TEST_SUITE_P(Syntax, IntValues,
         ValueCase{"~-1", 0}, ValueCase{"- 0x10", -16}, ValueCase{"-(0x10)", -16}, ValueCase{"!5", 0},
         ValueCase{"!0", 1}, ValueCase{"5&&0", 0}, ValueCase{"5||0", 1}, ValueCase{"~0", -1},
         ValueCase{"0000000000000000000000000000000000000000007", 7}));
-
-struct StopCase {
-    const char* line;
-    const char* remainder;
-};
-
-void PrintTo(const StopCase& c, std::ostream* os)
-{
-    *os << '"' << c.line << '"';
-}
 
 class IntStops : public ::testing::TestWithParam<StopCase> {};
 

@@ -262,6 +262,7 @@ TEST_F(CalculatorWindow, ShowsTheExampleFromTheHelpText)
 
 TEST_F(CalculatorWindow, ShowsFiveViewsOfTheValueInEachType)
 {
+    const std::string ones64(64, '1');
     const struct {
         const char* kind;
         const char* width;
@@ -295,6 +296,23 @@ TEST_F(CalculatorWindow, ShowsFiveViewsOfTheValueInEachType)
           "*Bitwise* binary: 0b01001111001100101101000001011110"}},
         {"Float", "32-bit", "1/0",
          {"0x80000000", "-2147483648", "inf", "+2147483648", "*Bitwise* binary: 0b01111111100000000000000000000000"}},
+        {"Int", "64-bit", "-1", {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones64}},
+        {"Int", "64-bit", "0x7FFFFFFFFFFFFFFF+1",
+         {"0x8000000000000000", "-9223372036854775808", "-9223372036854775808.000000", "+9223372036854775808",
+          "0b1" + std::string(63, '0')}},
+        {"Int", "64-bit", "1<<63>>63",
+         {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones64}},
+        {"uInt", "64-bit", "-1",
+         {"0xffffffffffffffff", "-1", "18446744073709551616.000000", "+18446744073709551615", "0b" + ones64}},
+        {"Float", "64-bit", "0.1+0.2",
+         {"0x0", "0", "0.300000", "+0",
+          "*Bitwise* binary: 0b0011111111010011001100110011001100110011001100110011001100110100"}},
+        {"Float", "64-bit", "-2.5",
+         {"0xfffffffffffffffe", "-2", "-2.500000", "+18446744073709551614",
+          "*Bitwise* binary: 0b1100000000000100000000000000000000000000000000000000000000000000"}},
+        {"Float", "64-bit", "1/0",
+         {"0x8000000000000000", "-9223372036854775808", "inf", "+9223372036854775808",
+          "*Bitwise* binary: 0b0111111111110000000000000000000000000000000000000000000000000000"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.width << " \"" << c.line << "\"");
@@ -305,6 +323,12 @@ TEST_F(CalculatorWindow, ShowsFiveViewsOfTheValueInEachType)
         EXPECT_EQ(driver->Results(), c.expected);
         ExpectResultTextsFit();
     }
+    // A line that does not parse as a float (the last row is a 64-bit Float
+    // one) divides by zero once the kind is Int: the width stays 64-bit.
+    driver->Retype("10%0");
+    driver->Choose(driver->Kind(), "Int");
+    EXPECT_EQ(Selected(driver->Width()), "64-bit");
+    EXPECT_EQ(driver->Results().intText, "Division by zero");
 }
 
 TEST_F(CalculatorWindow, ShowsWhereTheLineStopsAndRecoversWhenRepaired)
@@ -395,14 +419,8 @@ TEST_F(CalculatorWindow, WidthListFollowsTheKind)
         {true, "uInt", fullWidths, "16-bit", "32764", "32764.000000"},
         {true, "Float", floatWidths, "32-bit", "-3", "-3.500000"},
         {true, "uInt", fullWidths, "32-bit", "2147483644", "2147483648.000000"},
-    };
-    PlayListSteps(*driver, steps);
-}
-
-TEST_F(CalculatorWindow, SixtyFourBitWidthStaysWithEveryKind)
-{
-    driver->Retype("-7/2");
-    const ListStep steps[] = {
+        // The 64-bit width stays with every kind.
+        {true, "Int", fullWidths, "32-bit", "-3", "-3.000000"},
         {false, "64-bit", fullWidths, "64-bit", "-3", "-3.000000"},
         {true, "uInt", fullWidths, "64-bit", "9223372036854775804", "9223372036854775808.000000"},
         {true, "Float", floatWidths, "64-bit", "-3", "-3.500000"},
@@ -414,44 +432,6 @@ TEST_F(CalculatorWindow, SixtyFourBitWidthStaysWithEveryKind)
         {true, "uInt", fullWidths, "32-bit", "2147483644", "2147483648.000000"},
     };
     PlayListSteps(*driver, steps);
-}
-
-TEST_F(CalculatorWindow, ShowsFiveViewsInTheSixtyFourBitTypes)
-{
-    const std::string ones(64, '1');
-    const struct {
-        const char* kind;
-        const char* line;
-        ResultFields expected;
-    } cases[] = {
-        {"Int", "-1", {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones}},
-        {"Int", "0x7FFFFFFFFFFFFFFF+1",
-         {"0x8000000000000000", "-9223372036854775808", "-9223372036854775808.000000", "+9223372036854775808",
-          "0b1" + std::string(63, '0')}},
-        {"Int", "1<<63>>63", {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones}},
-        {"uInt", "-1",
-         {"0xffffffffffffffff", "-1", "18446744073709551616.000000", "+18446744073709551615", "0b" + ones}},
-        {"Float", "0.1+0.2",
-         {"0x0", "0", "0.300000", "+0",
-          "*Bitwise* binary: 0b0011111111010011001100110011001100110011001100110011001100110100"}},
-        {"Float", "-2.5",
-         {"0xfffffffffffffffe", "-2", "-2.500000", "+18446744073709551614",
-          "*Bitwise* binary: 0b1100000000000100000000000000000000000000000000000000000000000000"}},
-        {"Float", "1/0",
-         {"0x8000000000000000", "-9223372036854775808", "inf", "+9223372036854775808",
-          "*Bitwise* binary: 0b0111111111110000000000000000000000000000000000000000000000000000"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " 64-bit \"" << c.line << "\"");
-        driver->Choose(driver->Kind(), c.kind);
-        driver->Choose(driver->Width(), "64-bit");
-        driver->Retype(c.line);
-        ASSERT_EQ(driver->EquationText(), c.line);
-        EXPECT_EQ(driver->Results(), c.expected);
-    }
-    driver->Retype("10%0");
-    driver->Choose(driver->Kind(), "Int");
-    EXPECT_EQ(driver->Results().intText, "Division by zero");
 }
 
 TEST_F(CalculatorWindow, ChoosingFloatAgainKeepsTheWidthListAndEvaluatesAgain)
@@ -1023,6 +1003,22 @@ protected:
     const double normalPoints = 13;
 };
 
+// The five texts of a double as C shows them, with its truncation to a
+// 64-bit integer, where NaN and values outside the range give INT64_MIN.
+ResultFields CDoubleTexts(double value)
+{
+    long long view = LLONG_MIN;
+    if (value > -9223372036854777856.0 && value < 9223372036854775808.0)
+        view = static_cast<long long>(value);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::string binary = "*Bitwise* binary: 0b";
+    for (int bit = 63; bit >= 0; --bit)
+        binary += ((bits >> bit) & 1u) ? '1' : '0';
+    return {wxString::Format("0x%llx", static_cast<unsigned long long>(view)), wxString::Format("%lld", view),
+            wxString::Format("%f", value), wxString::Format("+%llu", static_cast<unsigned long long>(view)), binary};
+}
+
 TEST_F(WholeTexts, ShowsTheLongestTextsWholeAtTheMinimumAndTheStartWidth)
 {
     // A 500-character line that stops parsing at its 430th character.
@@ -1036,7 +1032,7 @@ TEST_F(WholeTexts, ShowsTheLongestTextsWholeAtTheMinimumAndTheStartWidth)
     const std::string remainder = line.substr(repaired.length());
 
     const int minimumWidth = frame->GetMinSize().x;
-    const std::string sixtyFour(32, '1');
+    const std::string ones32(32, '1'), ones64(64, '1');
     const struct {
         const char* kind;
         const char* width;
@@ -1050,17 +1046,29 @@ TEST_F(WholeTexts, ShowsTheLongestTextsWholeAtTheMinimumAndTheStartWidth)
         {"Float", "32-bit", "-1/0", CFloatTexts(-HUGE_VALF), nullptr},
         {"Float", "32-bit", "-2147483648", CFloatTexts(-2147483648.0f), nullptr},
         {"Float", "32-bit", "-1", CFloatTexts(-1.0f), nullptr},
-        {"Int", "32-bit", "-1", {"0xffffffff", "-1", "-1.000000", "+4294967295", "0b" + sixtyFour}, "int32-minus-1"},
+        {"Int", "32-bit", "-1", {"0xffffffff", "-1", "-1.000000", "+4294967295", "0b" + ones32}, "int32-minus-1"},
         {"Int", "32-bit", "-2147483647-1",
          {"0x80000000", "-2147483648", "-2147483648.000000", "+2147483648", "0b1" + std::string(31, '0')}, nullptr},
         {"Int", "16-bit", "-1", {"0xffff", "-1", "-1.000000", "+65535", "0b" + std::string(16, '1')}, nullptr},
         {"Int", "8-bit", "-1", {"0xff", "-1", "-1.000000", "+255", "0b11111111"}, nullptr},
         {"uInt", "32-bit", "-1",
-         {"0xffffffff", "-1", "4294967296.000000", "+4294967295", "0b" + sixtyFour}, "uint32-minus-1"},
+         {"0xffffffff", "-1", "4294967296.000000", "+4294967295", "0b" + ones32}, "uint32-minus-1"},
         {"uInt", "32-bit", "0x80000000",
          {"0x80000000", "-2147483648", "2147483648.000000", "+2147483648", "0b1" + std::string(31, '0')}, nullptr},
         {"uInt", "16-bit", "-1", {"0xffff", "-1", "65535.000000", "+65535", "0b" + std::string(16, '1')}, nullptr},
         {"uInt", "8-bit", "-1", {"0xff", "-1", "255.000000", "+255", "0b11111111"}, nullptr},
+        {"Float", "64-bit", "-1", CDoubleTexts(-1.0), "f64-minus-1"},
+        {"Float", "64-bit", "-3.4e38", CDoubleTexts(-3.4e38), "f64-minus-3.4e38"},
+        {"Float", "64-bit", "-1/0", CDoubleTexts(-HUGE_VAL), nullptr},
+        {"Int", "64-bit", "-1",
+         {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones64},
+         "i64-minus-1"},
+        {"Int", "64-bit", "0x7FFFFFFFFFFFFFFF+1",
+         {"0x8000000000000000", "-9223372036854775808", "-9223372036854775808.000000", "+9223372036854775808",
+          "0b1" + std::string(63, '0')}, nullptr},
+        {"uInt", "64-bit", "-1",
+         {"0xffffffffffffffff", "-1", "18446744073709551616.000000", "+18446744073709551615",
+          "0b" + ones64}, "u64-minus-1"},
         {"Int", "32-bit", line, {"", "Equation Error at:", "", "", remainder}, "long-remainder"},
     };
     for (const int width : {minimumWidth, std::max(minimumWidth, 640)}) {
@@ -1078,58 +1086,6 @@ TEST_F(WholeTexts, ShowsTheLongestTextsWholeAtTheMinimumAndTheStartWidth)
             } else {
                 driver->Retype(c.line);
             }
-            ASSERT_EQ(driver->EquationText(), c.line);
-            EXPECT_EQ(driver->Results(), c.expected);
-            ExpectEveryTextWhole();
-            if (c.screenshot != nullptr)
-                SaveScreenshot(frame, wxString::Format("tallyvox-whole-%d-%s.png", width, c.screenshot).ToStdString());
-        }
-    }
-}
-
-// The five texts of a double as C shows them, with its truncation to a
-// 64-bit integer, where NaN and values outside the range give INT64_MIN.
-ResultFields CDoubleTexts(double value)
-{
-    long long view = LLONG_MIN;
-    if (value > -9223372036854777856.0 && value < 9223372036854775808.0)
-        view = static_cast<long long>(value);
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    std::string binary = "*Bitwise* binary: 0b";
-    for (int bit = 63; bit >= 0; --bit)
-        binary += ((bits >> bit) & 1u) ? '1' : '0';
-    return {wxString::Format("0x%llx", static_cast<unsigned long long>(view)), wxString::Format("%lld", view),
-            wxString::Format("%f", value), wxString::Format("+%llu", static_cast<unsigned long long>(view)), binary};
-}
-
-TEST_F(WholeTexts, ShowsTheSixtyFourBitTextsWholeAtTheMinimumAndTheStartWidth)
-{
-    const std::string ones(64, '1');
-    const struct {
-        const char* kind;
-        const char* line;
-        ResultFields expected;
-        const char* screenshot;
-    } cases[] = {
-        {"Float", "-1", CDoubleTexts(-1.0), "f64-minus-1"},
-        {"Float", "-3.4e38", CDoubleTexts(-3.4e38), "f64-minus-3.4e38"},
-        {"Float", "-1/0", CDoubleTexts(-HUGE_VAL), nullptr},
-        {"Int", "-1", {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones}, "i64-minus-1"},
-        {"Int", "0x7FFFFFFFFFFFFFFF+1",
-         {"0x8000000000000000", "-9223372036854775808", "-9223372036854775808.000000", "+9223372036854775808",
-          "0b1" + std::string(63, '0')}, nullptr},
-        {"uInt", "-1",
-         {"0xffffffffffffffff", "-1", "18446744073709551616.000000", "+18446744073709551615", "0b" + ones},
-         "u64-minus-1"},
-    };
-    for (const int width : {frame->GetMinSize().x, std::max(frame->GetMinSize().x, 640)}) {
-        ResizeTo(width);
-        for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << width << " px wide, " << c.kind << " 64-bit \"" << c.line << "\"");
-            driver->Choose(driver->Kind(), c.kind);
-            driver->Choose(driver->Width(), "64-bit");
-            driver->Retype(c.line);
             ASSERT_EQ(driver->EquationText(), c.line);
             EXPECT_EQ(driver->Results(), c.expected);
             ExpectEveryTextWhole();
