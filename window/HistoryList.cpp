@@ -11,6 +11,16 @@ HistoryList::HistoryList(wxWindow* parent, int id, const tallyvox::history::Hist
     AppendColumn(_("Type"), wxLIST_FORMAT_LEFT, 130);
     AppendColumn(_("Result"), wxLIST_FORMAT_RIGHT, 180);
     SetToolTip(_("Kept lines: Enter or a double-click recalls one; the context menu copies or deletes it"));
+    // The columns share the list's width, so that no column is cut off.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        const int width = GetClientSize().x;
+        if (width <= 0)
+            return;
+        SetColumnWidth(0, width * 45 / 100);
+        SetColumnWidth(1, width * 22 / 100);
+        SetColumnWidth(2, width - width * 45 / 100 - width * 22 / 100);
+    });
     Refresh();
 }
 

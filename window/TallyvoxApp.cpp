@@ -1,5 +1,6 @@
 #include "TallyvoxApp.h"
 
+#include "Settings.h"
 #include "TallyvoxCalculatorMainFrame.h"
 
 #include <cstdlib>
@@ -21,6 +22,7 @@ bool TallyvoxApp::OnInit()
 {
     if (!wxApp::OnInit())
         return false;
+    settings::Install();
 
     TallyvoxCalculatorMainFrame* frame = new TallyvoxCalculatorMainFrame(
         nullptr, wxID_ANY, wxT("Tallyvox"), wxPoint(50, 50), wxSize(MacCalculatorMainFrame::startWidth, MacCalculatorMainFrame::preferredHeight),

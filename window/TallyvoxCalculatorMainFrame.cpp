@@ -53,6 +53,10 @@ wxString HelpText()
          << wxT("Space opens a list. Ctrl+1 to Ctrl+5 (Edit menu) copy the Hex, Int, Float, uInt or Binary result.\n")
          << wxT("\nKeys: F1 or Ctrl+? opens this help. Ctrl+Z undoes a change of the line (typing, Clear, a paste) ")
          << wxT("and Ctrl+Shift+Z or Ctrl+Y redoes it. Ctrl+Q quits.\n")
+         << wxT("\nHistory: Enter, or copying a result, keeps the line with its type. Up and Down recall kept ")
+         << wxT("lines with their type; Escape brings back what you were typing. View > History (Ctrl+H) lists them. ")
+         << wxT("They are saved in ~/.local/state/tallyvox/history.jsonl, shared with tallyvox-cli. ")
+         << wxT("Edit > Keep History turns saving off; what is already saved stays until Edit > Clear History.\n")
          << wxT("\nFrom a terminal, tallyvox -t u8 '200+100' starts with that line in that type ")
          << wxT("(tallyvox --help lists the options).\n");
     return text;
@@ -632,7 +636,8 @@ void TallyvoxCalculatorMainFrame::AddHistoryCommands()
     m_historyList = new HistoryList(this, ID_HISTORY_LIST, *m_history);
     m_historyList->SetFont(GetFont());
     accessibility::NameControl(m_historyList, wxT("History"));
-    GetSizer()->Add(m_historyList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    // Under the controls, above the strip at the bottom of the window.
+    GetSizer()->Insert(GetSizer()->GetItemCount() - 1, m_historyList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
     m_historyList->Hide();
     m_historyList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &TallyvoxCalculatorMainFrame::OnHistoryActivated, this);
     m_historyList->Bind(wxEVT_CONTEXT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryContextMenu, this);

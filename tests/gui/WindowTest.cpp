@@ -3,6 +3,7 @@
 // list items with the keyboard, clicks, and reads the five fields back.
 #include "CalculatorDriver.h"
 #include "Evaluation.h"
+#include "History.h"
 #include "ResultFieldFitter.h"
 #include "Version.h"
 
@@ -16,6 +17,7 @@
 #include <wx/uiaction.h>
 #include <wx/filefn.h>
 #include <wx/math.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -117,7 +119,10 @@ protected:
         const wxRect client(frame->GetClientSize());
         std::vector<wxWindow*> controls(frame->GetChildren().begin(), frame->GetChildren().end());
         controls.erase(std::remove_if(controls.begin(), controls.end(),
-                                      [](wxWindow* w) { return w->IsTopLevel() || wxDynamicCast(w, wxMenuBar); }),
+                                      [](wxWindow* w) {
+                                          // Panels the user has not shown are not part of the window.
+                                          return w->IsTopLevel() || wxDynamicCast(w, wxMenuBar) || !w->IsShown();
+                                      }),
                        controls.end());
         ASSERT_EQ(controls.size(), 12u);
         for (wxWindow* control : controls) {
@@ -190,10 +195,11 @@ TEST_F(CalculatorWindow, StartsWithSelectedZeroCaptionsAndFirstListItems)
 
     const wxMenuBar* menuBar = frame->GetMenuBar();
     ASSERT_NE(menuBar, nullptr);
-    ASSERT_EQ(menuBar->GetMenuCount(), 3u);
+    ASSERT_EQ(menuBar->GetMenuCount(), 4u);
     EXPECT_EQ(menuBar->GetMenuLabel(0), "&File");
     EXPECT_EQ(menuBar->GetMenuLabel(1), "&Edit");
-    EXPECT_EQ(menuBar->GetMenuLabel(2), "&Help");
+    EXPECT_EQ(menuBar->GetMenuLabel(2), "&View");
+    EXPECT_EQ(menuBar->GetMenuLabel(3), "&Help");
     // File has Quit, with the desktop's Ctrl+Q.
     const wxMenuItemList& fileItems = menuBar->GetMenu(0)->GetMenuItems();
     ASSERT_EQ(fileItems.size(), 1u);
@@ -208,7 +214,7 @@ TEST_F(CalculatorWindow, StartsWithSelectedZeroCaptionsAndFirstListItems)
     const int editKeys[][2] = {{wxACCEL_CTRL, 'Z'}, {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z'}};
     const char* const copyItems[] = {"Copy &Hex", "Copy &Int", "Copy &Float", "Copy &Unsigned int", "Copy &Binary"};
     wxMenuItemList editItems = menuBar->GetMenu(1)->GetMenuItems();
-    ASSERT_EQ(editItems.size(), 8u);
+    ASSERT_EQ(editItems.size(), 11u);
     for (int k = 0; k < 2; ++k) {
         const wxMenuItem* item = editItems.front();
         EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), editLabels[k]);
@@ -220,15 +226,27 @@ TEST_F(CalculatorWindow, StartsWithSelectedZeroCaptionsAndFirstListItems)
     }
     EXPECT_TRUE(editItems.front()->IsSeparator());
     editItems.pop_front();
-    int n = 0;
-    for (const wxMenuItem* item : editItems) {
+    for (int n = 0; n < 5; ++n) {
+        const wxMenuItem* item = editItems.front();
         EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), copyItems[n]);
         const std::unique_ptr<wxAcceleratorEntry> copyAccelerator(item->GetAccel());
         ASSERT_NE(copyAccelerator, nullptr) << copyItems[n];
         EXPECT_EQ(copyAccelerator->GetFlags(), wxACCEL_CTRL);
         EXPECT_EQ(copyAccelerator->GetKeyCode(), '1' + n);
-        ++n;
+        editItems.pop_front();
     }
+    // Then the history: Keep History, on at the first start, and Clear History.
+    EXPECT_TRUE(editItems.front()->IsSeparator());
+    editItems.pop_front();
+    EXPECT_EQ(editItems.front()->GetItemLabelText(), "Keep History");
+    EXPECT_TRUE(editItems.front()->IsCheckable() && editItems.front()->IsChecked());
+    editItems.pop_front();
+    EXPECT_EQ(editItems.front()->GetItemLabelText(), "Clear History...");
+    // View has the history panel, hidden at the first start.
+    const wxMenuItem* historyItem = menuBar->FindItem(TallyvoxCalculatorMainFrame::ID_VIEW_HISTORY);
+    ASSERT_NE(historyItem, nullptr);
+    EXPECT_EQ(historyItem->GetItemLabelText(), "History");
+    EXPECT_FALSE(historyItem->IsChecked());
     const wxMenuItem* about = menuBar->FindItem(wxID_ABOUT);
     const wxMenuItem* help = menuBar->FindItem(wxID_HELP_CONTENTS);
     ASSERT_NE(about, nullptr);
@@ -505,6 +523,11 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
                               "Binary result.\n"
                               "\nKeys: F1 or Ctrl+? opens this help. Ctrl+Z undoes a change of the line (typing, "
                               "Clear, a paste) and Ctrl+Shift+Z or Ctrl+Y redoes it. Ctrl+Q quits.\n"
+                              "\nHistory: Enter, or copying a result, keeps the line with its type. Up and Down "
+                              "recall kept lines with their type; Escape brings back what you were typing. View > "
+                              "History (Ctrl+H) lists them. They are saved in ~/.local/state/tallyvox/history.jsonl, "
+                              "shared with tallyvox-cli. Edit > Keep History turns saving off; what is already saved "
+                              "stays until Edit > Clear History.\n"
                               "\nFrom a terminal, tallyvox -t u8 '200+100' starts with that line in that type "
                               "(tallyvox --help lists the options).\n";
     const wxString aboutStart = "Tallyvox v1.2 ";
@@ -1246,4 +1269,157 @@ TEST_F(CalculatorWindow, EditMenuShowsWhichFieldsHaveAResult)
     PutOnClipboard("before");
     driver->PressInEquation('3', wxMOD_CONTROL);
     EXPECT_EQ(ClipboardText(), "42.000000");
+}
+
+namespace {
+
+// The lines of the history file, as written.
+std::vector<std::string> HistoryFileLines()
+{
+    std::vector<std::string> lines;
+    FILE* file = std::fopen(tallyvox::history::HistoryFile::DefaultPath().c_str(), "r");
+    if (file == nullptr)
+        return lines;
+    char buffer[8192];
+    while (std::fgets(buffer, sizeof buffer, file) != nullptr)
+        lines.emplace_back(buffer);
+    std::fclose(file);
+    return lines;
+}
+
+} // namespace
+
+TEST_F(CalculatorWindow, KeptLineComesBackWithItsTypeAfterARestart)
+{
+    driver->Choose(driver->Kind(), "uInt");
+    driver->Choose(driver->Width(), "8-bit");
+    driver->Retype("200+100");
+    driver->PressInEquation(WXK_RETURN);
+    driver->PressInEquation(WXK_RETURN); // the same line in the same type: not kept twice
+    driver->Retype("1+");                // a line that does not evaluate: not kept
+    driver->PressInEquation(WXK_RETURN);
+    driver->Retype("10/0");
+    driver->PressInEquation(WXK_RETURN);
+    const std::vector<std::string> lines = HistoryFileLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"type\":\"u8\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"line\":\"200+100\""), std::string::npos) << lines[0];
+
+    // A new window, as after closing the program and starting it again.
+    ASSERT_TRUE(CloseCalculatorWindow(frame));
+    frame = StartCalculatorWindow(true);
+    ASSERT_NE(frame, nullptr);
+    driver = std::make_unique<CalculatorDriver>(frame);
+    ASSERT_EQ(driver->EquationText(), "0");
+    ASSERT_EQ(Selected(driver->Kind()), "Int");
+
+    driver->Equation()->SetFocus();
+    driver->PressInEquation(WXK_UP);
+    EXPECT_EQ(driver->EquationText(), "200+100");
+    EXPECT_EQ(Selected(driver->Kind()), "uInt");
+    EXPECT_EQ(Selected(driver->Width()), "8-bit");
+    EXPECT_EQ(driver->Results(), (ResultFields{"0x2c", "44", "44.000000", "+44", "0b00101100"}));
+    driver->PressInEquation(WXK_UP); // nothing older: the line stays
+    EXPECT_EQ(driver->EquationText(), "200+100");
+    // Down past the newest brings back what was being typed, in its type.
+    driver->PressInEquation(WXK_DOWN);
+    EXPECT_EQ(driver->EquationText(), "0");
+    EXPECT_EQ(Selected(driver->Kind()), "Int");
+    EXPECT_EQ(Selected(driver->Width()), "32-bit");
+    // Escape too.
+    driver->PressInEquation(WXK_UP);
+    driver->PressInEquation(WXK_ESCAPE);
+    EXPECT_EQ(driver->EquationText(), "0");
+    // A recalled line is an undo step.
+    driver->PressInEquation(WXK_UP);
+    driver->PressInEquation('z', wxMOD_CONTROL);
+    EXPECT_EQ(driver->EquationText(), "0");
+}
+
+TEST_F(CalculatorWindow, HistoryPanelListsRecallsAndClears)
+{
+    using Main = TallyvoxCalculatorMainFrame;
+    const int startHeight = frame->GetSize().y;
+    wxWindow* list = frame->FindWindow(Main::ID_HISTORY_LIST);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->IsShown()) << "hidden at the first start";
+
+    // A copied result keeps its line too.
+    driver->Retype("6*7");
+    driver->PressInEquation('2', wxMOD_CONTROL);
+    driver->Choose(driver->Kind(), "Float");
+    driver->Retype("0.5+1");
+    driver->PressInEquation(WXK_RETURN);
+
+    driver->PressInEquation('h', wxMOD_CONTROL);
+    WaitUntil([&] { return list->IsShown(); });
+    ASSERT_TRUE(list->IsShown());
+    EXPECT_GT(frame->GetSize().y, startHeight + 60) << "the window grows by the panel";
+    auto* rows = wxDynamicCast(list, wxListCtrl);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItemCount(), 2);
+    // Newest at the bottom: line, type, main result (Int, or Float for floats).
+    EXPECT_EQ(rows->GetItemText(0, 0), "6*7");
+    EXPECT_EQ(rows->GetItemText(0, 1), "Int 32-bit");
+    EXPECT_EQ(rows->GetItemText(0, 2), "42");
+    EXPECT_EQ(rows->GetItemText(1, 0), "0.5+1");
+    EXPECT_EQ(rows->GetItemText(1, 1), "Float 32-bit");
+    EXPECT_EQ(rows->GetItemText(1, 2), "1.500000");
+
+    // Enter on a row recalls it, with its type.
+    rows->SetFocus();
+    rows->SetItemState(0, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+    Settle(50);
+    wxUIActionSimulator().Char(WXK_RETURN);
+    WaitUntil([&] { return driver->EquationText() == "6*7"; });
+    EXPECT_EQ(driver->EquationText(), "6*7");
+    EXPECT_EQ(Selected(driver->Kind()), "Int");
+    EXPECT_EQ(driver->Results().intText, "42");
+
+    // Clear History asks first: "no" keeps everything, "yes" empties the list and the file.
+    std::vector<wxString> questions;
+    bool answer = false;
+    Main::SetConfirmFunction([&](const wxString& message, const wxString&) {
+        questions.push_back(message);
+        return answer;
+    });
+    frame->GetMenuBar()->GetMenu(0)->SendEvent(Main::ID_CLEAR_HISTORY);
+    EXPECT_EQ(rows->GetItemCount(), 2);
+    EXPECT_EQ(HistoryFileLines().size(), 2u);
+    answer = true;
+    frame->GetMenuBar()->GetMenu(0)->SendEvent(Main::ID_CLEAR_HISTORY);
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(rows->GetItemCount(), 0);
+    EXPECT_TRUE(HistoryFileLines().empty());
+    Main::SetConfirmFunction({});
+
+    // Keep History off: kept lines are listed but nothing is written.
+    frame->GetMenuBar()->GetMenu(0)->SendEvent(Main::ID_KEEP_HISTORY, 0);
+    driver->Retype("2+2");
+    driver->PressInEquation(WXK_RETURN);
+    EXPECT_EQ(rows->GetItemCount(), 1);
+    EXPECT_TRUE(HistoryFileLines().empty());
+    frame->GetMenuBar()->GetMenu(0)->SendEvent(Main::ID_KEEP_HISTORY, 1);
+    driver->Choose(driver->Kind(), "uInt");
+    driver->Choose(driver->Width(), "64-bit");
+    driver->Retype("0x7f+1");
+    driver->PressInEquation(WXK_RETURN);
+    EXPECT_EQ(HistoryFileLines().size(), 1u);
+
+    // The panel is remembered: a new window starts with it shown, listing
+    // what the file holds.
+    ASSERT_TRUE(CloseCalculatorWindow(frame));
+    frame = StartCalculatorWindow(true);
+    ASSERT_NE(frame, nullptr);
+    driver = std::make_unique<CalculatorDriver>(frame);
+    EXPECT_TRUE(frame->FindWindow(Main::ID_HISTORY_LIST)->IsShown());
+    rows = wxDynamicCast(frame->FindWindow(Main::ID_HISTORY_LIST), wxListCtrl);
+    ASSERT_EQ(rows->GetItemCount(), 1);
+    EXPECT_EQ(rows->GetItemText(0, 1), "uInt 64-bit");
+    EXPECT_EQ(rows->GetItemText(0, 2), "128");
+    SaveScreenshot(frame, "tallyvox-history-panel-start.png");
+    frame->SetSize(wxSize(frame->GetMinSize().x, frame->GetSize().y));
+    WaitUntil([&] { return frame->GetSize().x == frame->GetMinSize().x; }, 1000);
+    Settle(200);
+    SaveScreenshot(frame, "tallyvox-history-panel-minimum.png");
 }
