@@ -9,6 +9,7 @@ through the X server (XTest, with xdotool).
 
 import os
 import subprocess
+import tempfile
 import sys
 import time
 import unittest
@@ -173,7 +174,13 @@ class CalculatorSession(unittest.TestCase):
 
     def setUp(self):
         self.last_focus = None
-        self.process = subprocess.Popen([self.program, *self.arguments()], env=self.environment())
+        # What the window keeps between runs goes to a folder of this test.
+        saved = tempfile.TemporaryDirectory(prefix="tallyvox-a11y-")
+        self.addCleanup(saved.cleanup)
+        environment = dict(self.environment() or os.environ)
+        environment.setdefault("XDG_CONFIG_HOME", os.path.join(saved.name, "config"))
+        environment.setdefault("XDG_STATE_HOME", os.path.join(saved.name, "state"))
+        self.process = subprocess.Popen([self.program, *self.arguments()], env=environment)
         self.addCleanup(self.stop_program)
         self.frame = wait_until(self.find_frame, START_TIMEOUT)
         self.assertIsNotNone(
