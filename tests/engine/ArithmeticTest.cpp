@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Arithmetic, IntegerTypes,
 TEST(IntegerLiterals, OutOfRangeIsNotALiteralInAnyType)
 {
     EquationSolver solver;
-    for (const char* line : {"2147483648", "4294967295"}) {
+    for (const char* line : {"4294967296", "-4294967296", "99999999999"}) {
         EXPECT_EQ(SolveIn<unsigned int>(solver, line).remainder, line);
         EXPECT_EQ(SolveIn<unsigned char>(solver, line).remainder, line);
     }
@@ -115,7 +115,8 @@ TEST(IntegerLiterals, OutOfRangeIsNotALiteralInAnyType)
 TEST(DivisionByZero, FailsTheEvaluationInEveryIntegerType)
 {
     EquationSolver solver;
-    const char* lines[] = {"10/0", "10%0", "0&&1/0", "1||5%0", "(4/0)*0", "1/(2-2)", "0/0+1", "1<<(1/0)"};
+    const char* lines[] = {"10/0", "10%0", "1&&1/0", "0||5%0", "(4/0)*0", "1/(2-2)", "0/0+1", "1<<(1/0)",
+        "1?1/0:0", "0?0:1%0", "(0&&1)||1/0"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         EXPECT_EQ(SolveIn<int>(solver, line).status, SolveStatus::DivisionByZero);

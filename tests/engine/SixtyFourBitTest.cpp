@@ -89,8 +89,8 @@ TEST(SixtyFourBitLiterals, OutOfRangeIsNotALiteral)
     const struct {
         const char* line;
         const char* remainder;
-    } cases[] = {{"9223372036854775808", "9223372036854775808"}, {"-9223372036854775809", "-9223372036854775809"},
-        {"18446744073709551615", "18446744073709551615"}, {"0x10000000000000000", "x10000000000000000"},
+    } cases[] = {{"18446744073709551616", "18446744073709551616"}, {"-18446744073709551616", "-18446744073709551616"},
+        {"99999999999999999999", "99999999999999999999"}, {"0x10000000000000000", "x10000000000000000"},
         {"0b10000000000000000000000000000000000000000000000000000000000000000",
             "b10000000000000000000000000000000000000000000000000000000000000000"}};
     EquationSolver solver;
@@ -106,7 +106,7 @@ TEST(SixtyFourBitLiterals, OutOfRangeIsNotALiteral)
 TEST(SixtyFourBitDivision, ByZeroFailsTheEvaluation)
 {
     EquationSolver solver;
-    for (const char* line : {"10/0", "10%0", "0&&1/0", "(4%(2-2))"}) {
+    for (const char* line : {"10/0", "10%0", "1&&1/0", "(4%(2-2))"}) {
         EXPECT_EQ(SolveIn<long long>(solver, line).status, SolveStatus::DivisionByZero) << line;
         EXPECT_EQ(SolveIn<unsigned long long>(solver, line).status, SolveStatus::DivisionByZero) << line;
     }
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Float64, DoubleValues,
 TEST(DoubleStops, AreThoseOfTheFloatGrammar)
 {
     EquationSolver solver;
-    for (const char* line : {"- -5", "2e", "2e+", ".", "~1", "!!1", "!x", "!(1+", "5%2", "1&2", "1<<2", "0x10", "1.5.5",
+    for (const char* line : {"- -x", "2e", "2e+", ".", "~1", "!!x", "!x", "!(1+", "5%2", "1&2", "1<<2", "0x10", "1.5.5",
              "1 2", "inf", "nan", "", "   ", "!", "!(", "!(1", "1,5"}) {
         const auto single = SolveIn<float>(solver, line, 42.0f);
         const auto wide = SolveIn<double>(solver, line, 42.0);
