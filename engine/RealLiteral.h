@@ -92,7 +92,8 @@ struct HexFloatLiteralParser : public boost::spirit::classic::parser<HexFloatLit
     template <typename ScannerT>
     typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(ScannerT const& scan) const
     {
-        if (scan.at_end())
+        // Most primaries are no hexadecimal float: one look at the first character tells.
+        if (scan.at_end() || *scan.first != '0')
             return scan.no_match();
         typedef typename ScannerT::iterator_t iterator_t;
         const iterator_t start = scan.first;
