@@ -122,11 +122,17 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             // Any number of prefix operators before a primary. A primary never
             // begins with a sign, so "++" and "--" tried first change nothing
             // for one operator ("--5" is 4), and "- -5" is 5.
+            // A "+" or "-" directly followed by another is "++" or "--", which is
+            // tried first: when that fails, "+" and then "+..." would parse the
+            // same operand again, and every further "++(" level would double
+            // the work.
+            const auto plusAlone = lexeme_d[ch_p('+') >> ~eps_p(ch_p('+'))];
+            const auto minusAlone = lexeme_d[ch_p('-') >> ~eps_p(ch_p('-'))];
             auto prefixed = [&](valued_rule& r) {
                 return (str_p("++") >> operand[r.val = increment(arg1)])
                     | (str_p("--") >> operand[r.val = decrement(arg1)])
-                    | (ch_p('-') >> operand[r.val = negate(arg1)])
-                    | (ch_p('+') >> operand[r.val = arg1])
+                    | (minusAlone >> operand[r.val = negate(arg1)])
+                    | (plusAlone >> operand[r.val = arg1])
                     | (ch_p('!') >> operand[r.val = logicalNot(arg1)]);
             };
             // When nothing matches, parsing stops where "!" gave up (unary)

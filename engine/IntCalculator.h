@@ -144,11 +144,17 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             // The prefix operators, each applied to an `operand`, itself any
             // number of prefix operators and a primary: "!!1", "-~1". "++"
             // and "--" are tried before "+" and "-", so "--5" is 5 minus 1.
+            // A "+" or "-" directly followed by another is "++" or "--", which is
+            // tried first: when that fails, "+" and then "+..." would parse the
+            // same operand again, and every further "++(" level would double
+            // the work.
+            const auto plusAlone = lexeme_d[ch_p('+') >> ~eps_p(ch_p('+'))];
+            const auto minusAlone = lexeme_d[ch_p('-') >> ~eps_p(ch_p('-'))];
             auto prefixed = [&](valued_rule& r) {
                 return (str_p("++") >> operand[r.val = increment(arg1)])
                     | (str_p("--") >> operand[r.val = decrement(arg1)])
-                    | (ch_p('-') >> operand[r.val = negate(arg1)])
-                    | (ch_p('+') >> operand[r.val = arg1])
+                    | (minusAlone >> operand[r.val = negate(arg1)])
+                    | (plusAlone >> operand[r.val = arg1])
                     | (ch_p('!') >> operand[r.val = logicalNot(arg1)])
                     | (ch_p('~') >> operand[r.val = complement(arg1)]);
             };
