@@ -7,6 +7,7 @@
 
 #include "Actions.h"
 #include "Arithmetic.h"
+#include "PrefixTokens.h"
 #include "RealLiteral.h"
 
 #include <boost/spirit/include/classic_core.hpp>
@@ -122,12 +123,8 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             // Any number of prefix operators before a primary. A primary never
             // begins with a sign, so "++" and "--" tried first change nothing
             // for one operator ("--5" is 4), and "- -5" is 5.
-            // A "+" or "-" directly followed by another is "++" or "--", which is
-            // tried first: when that fails, "+" and then "+..." would parse the
-            // same operand again, and every further "++(" level would double
-            // the work.
-            const auto plusAlone = lexeme_d[ch_p('+') >> ~eps_p(ch_p('+'))];
-            const auto minusAlone = lexeme_d[ch_p('-') >> ~eps_p(ch_p('-'))];
+            auto const& plusAlone = PlusAlone();
+            auto const& minusAlone = MinusAlone();
             auto prefixed = [&](valued_rule& r) {
                 return (str_p("++") >> operand[r.val = increment(arg1)])
                     | (str_p("--") >> operand[r.val = decrement(arg1)])

@@ -10,6 +10,7 @@
 #include "Actions.h"
 #include "Arithmetic.h"
 #include "IntegerLiteral.h"
+#include "PrefixTokens.h"
 
 #include <boost/spirit/include/classic_core.hpp>
 #include <boost/spirit/include/classic_closure.hpp>
@@ -144,12 +145,8 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             // The prefix operators, each applied to an `operand`, itself any
             // number of prefix operators and a primary: "!!1", "-~1". "++"
             // and "--" are tried before "+" and "-", so "--5" is 5 minus 1.
-            // A "+" or "-" directly followed by another is "++" or "--", which is
-            // tried first: when that fails, "+" and then "+..." would parse the
-            // same operand again, and every further "++(" level would double
-            // the work.
-            const auto plusAlone = lexeme_d[ch_p('+') >> ~eps_p(ch_p('+'))];
-            const auto minusAlone = lexeme_d[ch_p('-') >> ~eps_p(ch_p('-'))];
+            auto const& plusAlone = PlusAlone();
+            auto const& minusAlone = MinusAlone();
             auto prefixed = [&](valued_rule& r) {
                 return (str_p("++") >> operand[r.val = increment(arg1)])
                     | (str_p("--") >> operand[r.val = decrement(arg1)])
