@@ -7,7 +7,7 @@
 // The C side writes each operator as a small function with the calculator's
 // rules spelled out in C: wrap-around through unsigned arithmetic, shift
 // counts masked to 6 bits, division by zero and the most negative value
-// divided by -1 handled, both operands of "&&" and "||" computed, and the
+// divided by -1 handled, "&&" and "||" as C evaluates them, and the
 // float views truncated explicitly.
 #include "TestProcess.h"
 
@@ -96,6 +96,11 @@ private:
         // Left-associative: the left operand may be of the same level, the right one must bind tighter.
         const Expression left = Operand(Make(depth - 1), level);
         const Expression right = Operand(Make(depth - 1), level + 1);
+        // "&&" and "||" as C's own operators, which evaluate the right operand only when C does.
+        const std::string function = op.function;
+        if (function == "land" || function == "lor")
+            return {left.line + " " + op.token + " " + right.line,
+                "((T)((" + left.c + ") != 0 " + op.token + " (" + right.c + ") != 0))", level};
         return {left.line + " " + op.token + " " + right.line, std::string(op.function) + "(" + left.c + "," + right.c + ")",
             level};
     }
