@@ -18,6 +18,15 @@ is evaluated), and random byte mutations of them.
 
 Lines holding a line break are passed as arguments, the others on standard
 input, as the tool reads them.
+
+An earlier tool can be built from any commit without touching a checkout:
+
+    git archive COMMIT | tar -x -C build-base/src
+    cmake -S build-base/src -B build-base/build -G Ninja -DTALLYVOX_WINDOW=OFF \
+        -DTALLYVOX_TESTS=OFF -DTALLYVOX_BENCH=OFF -DTALLYVOX_FUZZ=OFF -DTALLYVOX_PACKAGE=OFF
+    cmake --build build-base/build --target tallyvox-cli
+    tests/differential/before_after.py --before build-base/build/cli/tallyvox-cli \
+        --after build/cli/tallyvox-cli
 """
 
 import argparse
