@@ -67,6 +67,13 @@ FLOAT_PREFIX = [("-", "ng"), ("+", ""), ("!", "nt"), ("++", "in"), ("--", "de")]
 
 PRIMARY = 1000  # precedence of a literal or a bracketed expression
 UNARY = 999
+CONDITIONAL = -1  # "?:", below "||"
+
+# Integer suffixes as C accepts them; the value does not change.
+INT_SUFFIXES = ["u", "U", "l", "L", "ll", "LL", "ul", "uL", "Ul", "UL", "lu", "lU", "Lu", "LU", "ull", "uLL",
+                "Ull", "ULL", "llu", "llU", "LLu", "LLU"]
+# Escapes of a character constant, written the same in C.
+CHAR_ESCAPES = ["\\n", "\\t", "\\r", "\\0", "\\\\", "\\'", '\\"', "\\a", "\\b", "\\f", "\\v", "\\?"]
 
 # Fixed lines, checked in every run before the random ones: the edges that
 # random lines reach seldom. A row: the line, the same line as C with the
@@ -256,9 +263,14 @@ class Node:
 
 
 class Generator:
-    def __init__(self, rng, type_name):
+    def __init__(self, rng, type_name, new_forms=True):
+        """`new_forms` False writes only the forms of the earlier language
+        (no suffixes, character constants, upper-case or octal prefixes,
+        signed hexadecimal, large decimal literals, hexadecimal floats, "?:",
+        repeated prefix operators or trailing ";")."""
         self.rng = rng
         self.type = type_name
+        self.new_forms = new_forms
         self.is_float = type_name in FLOAT_TYPES
         if self.is_float:
             self.width = FLOAT_TYPES[type_name][1]
@@ -304,6 +316,12 @@ class Generator:
 
     def int_literal(self):
         r = self.rng
+        if self.new_forms:
+            form = r.random()
+            if form < 0.08:
+                return self.char_literal()
+            if form < 0.3:
+                return self.c_int_literal()
         bits = self.literal_bits
         form = r.random()
         if form < 0.55:
@@ -332,8 +350,60 @@ class Generator:
             text = prefix + (r.choice([" ", "\t"]) if r.random() < 0.05 else "") + digits
         return Node("lit", c="((T)%s)" % c, text=text)
 
+    def c_int_literal(self):
+        """A literal of the forms C adds: any value up to the unsigned
+        maximum of the literal width, a sign before any base, "0X", "0B",
+        and a suffix. The value is taken in the type whatever the suffix."""
+        r = self.rng
+        bits = self.literal_bits
+        magnitude = self.interesting_int(bits, False)
+        base = r.random()
+        if base < 0.4:
+            digits = str(magnitude)
+        elif base < 0.8:
+            digits = r.choice(["0x", "0X"]) + format(magnitude, r.choice("xX"))
+        else:
+            digits = r.choice(["0b", "0B"]) + format(magnitude, "b")
+        sign = r.choice(["", "", "-", "+"])
+        suffix = r.choice(INT_SUFFIXES) if r.random() < 0.6 else ""
+        c = "((T)(%s%dULL))" % ("0ULL - " if sign == "-" else "", magnitude)
+        return Node("lit", c=c, text=sign + digits + suffix)
+
+    def char_literal(self):
+        r = self.rng
+        form = r.random()
+        if form < 0.5:
+            body = r.choice([chr(b) for b in range(32, 127) if chr(b) not in "'\\"])
+        elif form < 0.7:
+            body = r.choice(CHAR_ESCAPES)
+        elif form < 0.85:
+            body = "\\" + format(r.randint(0, 255), "o").zfill(r.randint(1, 3))
+        else:
+            body = "\\x" + format(r.randint(0, 255), r.choice(["x", "X", "02x"]))
+        text = "'" + body + "'"
+        # The same constant in C: an int, of a signed char on x86-64.
+        return Node("lit", c="((T)%s)" % text, text=text)
+
+    def hex_float_literal(self):
+        r = self.rng
+        mantissa = format(r.getrandbits(r.choice([4, 12, 24, 28, 53, 60, 80])), "x")
+        cut = r.randint(0, len(mantissa))
+        if r.random() < 0.3:
+            digits = mantissa
+        else:
+            digits = mantissa[:cut] + "." + mantissa[cut:]
+        limit = 160 if self.width == 32 else 1100
+        exponent = r.randint(-limit, limit) if r.random() < 0.3 else r.randint(-10, 10)
+        text = r.choice(["0x", "0X"]) + digits + r.choice("pP") + ("-" if exponent < 0 else r.choice(["", "+"])) \
+            + str(abs(exponent))
+        # C rounds the constant once to its type: a float constant has the "f" suffix.
+        c = text + ("f" if self.width == 32 else "")
+        return Node("lit", c="((T)%s)" % c, text=text)
+
     def float_literal(self):
         r = self.rng
+        if self.new_forms and r.random() < 0.15:
+            return self.hex_float_literal()
         choice = r.random()
         long_digits = False
         if choice < 0.15:
@@ -385,17 +455,34 @@ class Generator:
             return self.literal()
         if r.random() < 0.15:
             return self.unary(budget)
+        if self.new_forms and budget >= 3 and r.random() < 0.1:
+            parts = [r.randint(1, budget - 2)]
+            parts.append(r.randint(1, budget - 1 - parts[0]))
+            parts.append(budget - parts[0] - parts[1])
+            return Node("cond", children=tuple(self.lazy_operand(b) for b in parts), level=CONDITIONAL)
         # Arithmetic more often than the levels that give 0 or 1.
         level = r.choices(range(len(self.levels)), weights=self.weights)[0]
         op, helper = r.choice(self.levels[level])
         left_budget = r.randint(1, budget - 1)
         left = self.expression(left_budget)
-        right = self.expression(budget - left_budget)
+        right = self.lazy_operand(budget - left_budget) if op in ("&&", "||") else self.expression(budget - left_budget)
         return Node("bin", op=op, c=helper, children=(left, right), level=level)
+
+    def lazy_operand(self, budget):
+        """An operand that C may leave unevaluated: at times one that would
+        divide by zero if it were."""
+        if self.new_forms and not self.is_float and self.rng.random() < 0.15:
+            zero = Node("lit", c="((T)0)", text="0")
+            op, helper = self.rng.choice([("/", "dv"), ("%", "md")])
+            return Node("bin", op=op, c=helper, children=(self.expression(budget), zero), level=len(self.levels) - 1)
+        return self.expression(budget)
 
     def unary(self, budget):
         op, helper = self.rng.choice(self.prefix)
-        operand = self.literal() if budget <= 1 or self.rng.random() < 0.6 else self.expression(budget - 1)
+        if self.new_forms and self.rng.random() < 0.3:
+            operand = self.unary(budget)
+        else:
+            operand = self.literal() if budget <= 1 or self.rng.random() < 0.6 else self.expression(budget - 1)
         return Node("un", op=op, c=helper, children=(operand,), level=UNARY)
 
     # ---- output ---------------------------------------------------------
@@ -437,12 +524,28 @@ class Generator:
             text = self.join(node.op, inner, inner_signed, after_binary=False)
             c = "%s(%s)" % (node.c, inner_c) if node.c else inner_c
             signed_literal = False
+        elif node.kind == "cond":
+            # The condition binds tighter than "?:", the first branch is any
+            # expression, the second again a conditional (right to left).
+            cond, first, second = node.children
+            ctext, cc, _ = self.render(cond, CONDITIONAL + 1)
+            ftext, fc, fsigned = self.render(first, CONDITIONAL)
+            stext, sc, ssigned = self.render(second, CONDITIONAL)
+            text = self.join(self.join(ctext + self.blank() + "?", ftext, fsigned, after_binary=True) + self.blank()
+                             + ":", stext, ssigned, after_binary=True)
+            # C evaluates only the branch it chooses.
+            c = "((T)((%s) != 0 ? (%s) : (%s)))" % (cc, fc, sc)
+            signed_literal = False
         else:
             left, right = node.children
             ltext, lc, _ = self.render(left, node.level)
             rtext, rc, rsigned = self.render(right, node.level + 1)
             text = self.join(ltext + self.blank() + node.op, rtext, rsigned, after_binary=True)
-            c = "%s(%s,%s)" % (node.c, lc, rc)
+            if node.op in ("&&", "||"):
+                # C's own operator, which evaluates the right operand only when it must.
+                c = "((T)((%s) != 0 %s (%s) != 0))" % (lc, node.op, rc)
+            else:
+                c = "%s(%s,%s)" % (node.c, lc, rc)
             signed_literal = False
         if node.level < min_level or self.rng.random() < 0.08:
             text = "(" + self.blank() + text + self.blank() + ")"
@@ -455,6 +558,8 @@ class Generator:
             text, c, _ = self.render(tree, 0)
             if self.rng.random() < 0.1:
                 text = self.blank() + " " + text + self.blank()
+            if self.new_forms and self.rng.random() < 0.05:
+                text += self.blank() + ";" + self.blank()
             if len(text) <= MAX_LINE:
                 return text, c
 

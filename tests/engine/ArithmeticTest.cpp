@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Arithmetic, IntegerTypes,
 TEST(IntegerLiterals, OutOfRangeIsNotALiteralInAnyType)
 {
     EquationSolver solver;
-    for (const char* line : {"2147483648", "4294967295"}) {
+    for (const char* line : {"4294967296", "-4294967296", "99999999999"}) {
         EXPECT_EQ(SolveIn<unsigned int>(solver, line).remainder, line);
         EXPECT_EQ(SolveIn<unsigned char>(solver, line).remainder, line);
     }
@@ -156,8 +156,8 @@ TEST(IntegerLiterals, OutOfRangeIsNotALiteralInAnyType)
     const struct {
         const char* line;
         const char* remainder;
-    } wide[] = {{"9223372036854775808", "9223372036854775808"}, {"-9223372036854775809", "-9223372036854775809"},
-        {"18446744073709551615", "18446744073709551615"}, {"0x10000000000000000", "x10000000000000000"},
+    } wide[] = {{"18446744073709551616", "18446744073709551616"}, {"-18446744073709551616", "-18446744073709551616"},
+        {"99999999999999999999", "99999999999999999999"}, {"0x10000000000000000", "x10000000000000000"},
         {"0b10000000000000000000000000000000000000000000000000000000000000000",
             "b10000000000000000000000000000000000000000000000000000000000000000"}};
     for (const auto& c : wide) {
@@ -174,8 +174,8 @@ TEST(IntegerLiterals, OutOfRangeIsNotALiteralInAnyType)
 TEST(DivisionByZero, FailsTheEvaluationInEveryIntegerType)
 {
     EquationSolver solver;
-    const char* lines[] = {
-        "10/0", "10%0", "0&&1/0", "1||5%0", "(4/0)*0", "1/(2-2)", "0/0+1", "1<<(1/0)", "(4%(2-2))"};
+    const char* lines[] = {"10/0", "10%0", "1&&1/0", "0||5%0", "(4/0)*0", "1/(2-2)", "0/0+1", "1<<(1/0)",
+        "1?1/0:0", "0?0:1%0", "(0&&1)||1/0", "(4%(2-2))"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         EXPECT_EQ(SolveIn<int>(solver, line).status, SolveStatus::DivisionByZero);

@@ -110,8 +110,8 @@ TEST_P(FloatStops, ReportRestOfLineInEachPrecision)
 }
 
 INSTANTIATE_TEST_SUITE_P(Float, FloatStops,
-    ::testing::Values(StopCase{"- -5", "- -5"}, StopCase{"2e", "2e"}, StopCase{"2e+", "2e+"}, StopCase{".", "."},
-        StopCase{"~1", "~1"}, StopCase{"!!1", "!1"}, StopCase{"!x", "x"}, StopCase{"!(1+", "+"},
+    ::testing::Values(StopCase{"- -x", "- -x"}, StopCase{"2e", "2e"}, StopCase{"2e+", "2e+"}, StopCase{".", "."},
+        StopCase{"~1", "~1"}, StopCase{"!!x", "!x"}, StopCase{"!x", "x"}, StopCase{"!(1+", "+"},
         StopCase{"5%2", "%2"}, StopCase{"1&2", "&2"}, StopCase{"1<<2", "<<2"}, StopCase{"1|2", "|2"},
         StopCase{"1^2", "^2"}, StopCase{"0x10", "x10"}, StopCase{"1.5.5", ".5"}, StopCase{"1 2", " 2"},
         StopCase{"1 e3", " e3"}, StopCase{"inf", "inf"}, StopCase{"nan", "nan"}, StopCase{"", ""},

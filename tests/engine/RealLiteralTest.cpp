@@ -136,7 +136,8 @@ TEST(LiteralSyntax, StopsWhereTheUnsignedRealSyntaxEnds)
         const char* remainder;
     } cases[] = {{"2e", "2e"}, {"2E+", "2E+"}, {"2e+-1", "2e+-1"}, {".e1", ".e1"}, {"1.5.5", ".5"},
         {"1..5", ".5"}, {"5.e", "5.e"}, {".5e", ".5e"}, {"1e5e5", "e5"}, {"1 .5", " .5"}, {"1. 5", " 5"},
-        {"1e 5", "1e 5"}, {"0x1p3", "x1p3"}, {"1,5", ",5"}};
+        {"1e 5", "1e 5"}, {"0x1", "x1"}, {"0x1p", "x1p"}, {"0x1.8", "x1.8"},
+        {"0x1p+", "x1p+"}, {"0x.p1", "x.p1"}, {"1,5", ",5"}};
     EquationSolver solver;
     for (const auto& c : cases) {
         const auto outcome = SolveIn<float>(solver, c.line);
