@@ -83,12 +83,15 @@ CHAR_ESCAPES = ["\\n", "\\t", "\\r", "\\0", "\\\\", "\\'", '\\"', "\\a", "\\b", 
 ALL = None
 WIDE = (64,)
 INT_FIXED = [
-    # Division and remainder by zero anywhere in the line; both operands of
-    # "&&" and "||" are computed; a divisor that is zero only after narrowing.
+    # Division and remainder by zero anywhere in the line that C evaluates;
+    # "&&" and "||" as C's own operators, which skip the right operand when
+    # the left decides; a divisor that is zero only after narrowing.
     ("10/0", "dv(K(10),K(0))", ALL),
     ("10%0", "md(K(10),K(0))", ALL),
-    ("0&&1/0", "la(K(0),dv(K(1),K(0)))", ALL),
-    ("1||5%0", "lo(K(1),md(K(5),K(0)))", ALL),
+    ("0&&1/0", "((T)((K(0)) != 0 && (dv(K(1),K(0))) != 0))", ALL),
+    ("1||5%0", "((T)((K(1)) != 0 || (md(K(5),K(0))) != 0))", ALL),
+    ("1&&1/0", "((T)((K(1)) != 0 && (dv(K(1),K(0))) != 0))", ALL),
+    ("0?1/0:7", "((T)((K(0)) != 0 ? (dv(K(1),K(0))) : (K(7))))", ALL),
     ("(4/0)*0", "ml(dv(K(4),K(0)),K(0))", ALL),
     ("1/(2-2)", "dv(K(1),sb(K(2),K(2)))", ALL),
     ("0/0+1", "ad(dv(K(0),K(0)),K(1))", ALL),
