@@ -366,11 +366,12 @@ bool Session::SetUp()
     el_set(m_editLine, EL_GETCFN, &Session::GetCharacter);
     // Ctrl+C arrives as a key that clears the line, not as a signal.
     el_set(m_editLine, EL_SETTY, "-d", "-isig", nullptr);
-    el_set(m_editLine, EL_ADDFN, "tv-older", "Older entry of the history, with its type", &Session::Older);
-    el_set(m_editLine, EL_ADDFN, "tv-newer", "Newer entry of the history, with its type", &Session::Newer);
-    el_set(m_editLine, EL_ADDFN, "tv-previous-type", "Previous type", &Session::PreviousType);
-    el_set(m_editLine, EL_ADDFN, "tv-next-type", "Next type", &Session::NextType);
-    el_set(m_editLine, EL_ADDFN, "tv-clear-line", "Clear the line", &Session::ClearLine);
+    // The wide form: the narrow one copies the names and never frees them.
+    el_wset(m_editLine, EL_ADDFN, L"tv-older", L"Older entry of the history, with its type", &Session::Older);
+    el_wset(m_editLine, EL_ADDFN, L"tv-newer", L"Newer entry of the history, with its type", &Session::Newer);
+    el_wset(m_editLine, EL_ADDFN, L"tv-previous-type", L"Previous type", &Session::PreviousType);
+    el_wset(m_editLine, EL_ADDFN, L"tv-next-type", L"Next type", &Session::NextType);
+    el_wset(m_editLine, EL_ADDFN, L"tv-clear-line", L"Clear the line", &Session::ClearLine);
     // The keys of each editing function; the xterm sequences and the ones
     // other terminals send (Alt as an ESC prefix, SS3 cursor keys).
     const struct {
