@@ -246,6 +246,16 @@ class Interactive(unittest.TestCase):
         self.assertEqual(terminal.finish(), 0)
         self.assertEqual([e["line"] for e in self.entries()], ["0x7f+1"])
 
+    def test_a_pasted_block_of_lines_keeps_every_line(self):
+        terminal = self.start()
+        terminal.send("1+1\r2+2\r3+3\r")
+        terminal.wait_for(lambda text: text.count("i32>") == 4, "three answers and a fresh prompt")
+        for answer in ["Int: 2", "Int: 4", "Int: 6"]:
+            self.assertIn(answer, terminal.text())
+        terminal.send("\x04")
+        self.assertEqual(terminal.finish(), 0)
+        self.assertEqual([e["line"] for e in self.entries()], ["1+1", "2+2", "3+3"])
+
     def test_the_limit_counts_characters(self):
         terminal = self.start()
         terminal.send("\u00e9" * 500)  # 1000 bytes, 500 characters: not refused as too long
