@@ -175,10 +175,13 @@ class Interactive(unittest.TestCase):
         terminal.send("\x01\x1b[C\x1b[C\x1b[3~")  # Ctrl+A, Right twice, Delete: "41+"
         terminal.send("\x1b[F5")  # End
         terminal.wait_text("Int: 46")
+        terminal.send("\x01\x04")  # Ctrl+A, Ctrl+D deletes the 4
+        terminal.wait_text("Int: 6")
         terminal.send("\x15")  # Ctrl+U
         terminal.wait_for(lambda text: "Int:" not in text, "the empty line")
         terminal.send("\x04")
         self.assertEqual(terminal.finish(), 0)
+        self.assertNotIn("^D", terminal.text())
 
     def test_up_restores_the_type_and_sees_what_another_program_kept(self):
         first = self.start("-t", "u8")
