@@ -49,14 +49,6 @@ private:
     int m_error;
 };
 
-// Whether an entry is `entry`: kept at the same time, in the same type, the same line.
-auto SameEntry(const Entry& entry)
-{
-    return [&entry](const Entry& other) {
-        return other.time == entry.time && other.type == entry.type && other.line == entry.line;
-    };
-}
-
 // Creates `folder` and its missing parents with mode 0700.
 int MakeFolders(const std::string& folder)
 {
@@ -463,19 +455,27 @@ bool HistoryFile::AppendLocked(const Entry& entry)
     return true;
 }
 
-bool HistoryFile::ReadWhole(off_t size, std::string& text, bool& fromLineStart)
+bool HistoryFile::Compact(off_t size)
 {
     const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return Fail("read", errno);
+    std::string text;
+    bool fromLineStart = true;
     const bool read = ReadTail(fd, size, text, fromLineStart);
-    const int error = errno;
+    const int readError = errno;
     close(fd);
-    return read || Fail("read", error);
-}
+    if (!read)
+        return Fail("read", readError);
 
-bool HistoryFile::Rewrite(const std::vector<Entry>& entries, off_t size, off_t lineBytes)
-{
+    const std::size_t lines = std::size_t(std::count(text.begin(), text.end(), '\n'));
+    const off_t lineBytes = off_t(text.size() / std::max<std::size_t>(lines, 1)) + 1;
+    if (fromLineStart && lines <= compactAfterLines) {
+        m_nextCompactCheck = size + lineBytes * off_t(compactAfterLines + 1 - lines);
+        return true;
+    }
+
+    const std::vector<Entry> entries = DecodeEntries(text, fromLineStart, maxEntries);
     std::string kept;
     for (const Entry& entry : entries)
         kept += EncodeEntry(entry);
@@ -502,41 +502,6 @@ bool HistoryFile::Rewrite(const std::vector<Entry>& entries, off_t size, off_t l
         Remember(off_t(kept.size()));
     m_nextCompactCheck = off_t(kept.size()) + lineBytes * off_t(compactAfterLines + 1 - entries.size());
     return true;
-}
-
-bool HistoryFile::Compact(off_t size)
-{
-    std::string text;
-    bool fromLineStart = true;
-    if (!ReadWhole(size, text, fromLineStart))
-        return false;
-    const std::size_t lines = std::size_t(std::count(text.begin(), text.end(), '\n'));
-    const off_t lineBytes = off_t(text.size() / std::max<std::size_t>(lines, 1)) + 1;
-    if (fromLineStart && lines <= compactAfterLines) {
-        m_nextCompactCheck = size + lineBytes * off_t(compactAfterLines + 1 - lines);
-        return true;
-    }
-    return Rewrite(DecodeEntries(text, fromLineStart, maxEntries), size, lineBytes);
-}
-
-bool HistoryFile::Remove(const Entry& entry)
-{
-    return Locked([this, &entry] {
-        struct stat info {};
-        if (fstat(m_dataFd, &info) != 0)
-            return Fail("read", errno);
-        std::string text;
-        bool fromLineStart = true;
-        if (!ReadWhole(info.st_size, text, fromLineStart))
-            return false;
-        std::vector<Entry> entries = DecodeEntries(text, fromLineStart, maxEntries);
-        const auto found = std::find_if(entries.rbegin(), entries.rend(), SameEntry(entry));
-        if (found == entries.rend())
-            return true; // not in the file (any more)
-        entries.erase(std::next(found).base());
-        const std::size_t lines = std::max<std::size_t>(std::count(text.begin(), text.end(), '\n'), 1);
-        return Rewrite(entries, info.st_size, off_t(text.size() / lines) + 1);
-    });
 }
 
 bool HistoryFile::Clear()
@@ -632,20 +597,6 @@ bool History::Refresh()
     Trim();
     m_recall.Reset();
     return true;
-}
-
-void History::Erase(std::size_t index)
-{
-    if (index >= m_entries.size())
-        return;
-    const Entry entry = m_entries[index];
-    m_entries.erase(m_entries.begin() + std::ptrdiff_t(index));
-    const auto unsaved = std::find_if(m_unsaved.begin(), m_unsaved.end(), SameEntry(entry));
-    if (unsaved != m_unsaved.end())
-        m_unsaved.erase(unsaved);
-    else
-        m_file.Remove(entry);
-    m_recall.Reset();
 }
 
 void History::Clear()

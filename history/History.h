@@ -23,10 +23,6 @@
 //   history.Recall().Reset();                        // after the user edits the line
 //   // Edit → Clear History, once the user agreed:
 //   history.Clear();
-//   // The panel: Entries() oldest first; "Delete" on a row:
-//   history.Erase(row);
-//   // Before showing the panel or the first Up, take in other programs' lines:
-//   if (history.Refresh()) rebuild the panel;
 //
 // Nothing here throws on a damaged file or a failed write: damaged lines are
 // skipped, and a failure turns the file off for the session while memory
@@ -125,9 +121,6 @@ public:
     bool Append(const Entry& entry);
     // Empties the file; false when it could not be emptied.
     bool Clear();
-    // Rewrites the file without its newest entry of the same time, type and
-    // line as `entry`; true also when there is none.
-    bool Remove(const Entry& entry);
 
     // The notice of the first failure, once: later calls return nothing.
     std::optional<std::string> TakeNotice();
@@ -141,8 +134,6 @@ private:
     bool Locked(Write&& write);
     bool AppendLocked(const Entry& entry);
     bool Compact(off_t size);
-    bool ReadWhole(off_t size, std::string& text, bool& fromLineStart);
-    bool Rewrite(const std::vector<Entry>& entries, off_t size, off_t lineBytes);
     void Remember(off_t size);
 
     std::string m_path;
@@ -219,10 +210,6 @@ public:
     // before the first step of a recall. The recall cursor goes back to the
     // draft when the entries change. True when they changed.
     bool Refresh();
-
-    // Deletes the entry at `index` of Entries() from the list and the file
-    // (the panel's "Delete"), even while Keep History is off.
-    void Erase(std::size_t index);
 
     // Empties the list and the file (even while Keep History is off).
     void Clear();

@@ -262,17 +262,6 @@ TEST_F(HistoryTest, KeepHistoryOffWritesNothingAndClearEmptiesBoth)
     EXPECT_TRUE(HistoryFile(m_path).Load().empty());
 }
 
-TEST_F(HistoryTest, DeletingAnEntryRemovesItFromTheListAndTheFile)
-{
-    WriteFile(Record("1", "i32", 10) + Record("2", "i8", 20) + Record("3", "u8", 30));
-    History history{HistoryFile(m_path)};
-    history.Erase(1);
-    EXPECT_EQ(LinesOf({history.Entries().begin(), history.Entries().end()}), (std::vector<std::string>{"1", "3"}));
-    EXPECT_EQ(tallyvox::test::ReadFile(m_path), Record("1", "i32", 10) + Record("3", "u8", 30));
-    history.Erase(5); // no such row
-    EXPECT_EQ(history.Entries().size(), 2u);
-}
-
 TEST(HistoryPath, FollowsXdgStateHome)
 {
     const char* const home = std::getenv("HOME");
