@@ -7,7 +7,10 @@
 # the same compiler and flags.
 #
 #   bench/startup.sh BUILD_DIR [RUNS]        RUNS defaults to 7
-#   (TALLYVOX=path overrides the calculator program, e.g. to compare a variant)
+#   (TALLYVOX=path overrides the calculator program, e.g. to compare a variant;
+#   PEERS="galculator ..." adds other programs to the same interleaved rounds,
+#   each as "NAME" on the PATH or "NAME=PATH", so that their start-up is
+#   measured side by side with the calculator's under the same load)
 #
 # Everything runs on a private Xvfb display, which the script starts and
 # stops. Each run launches every program once, in turn, after one unmeasured
@@ -106,6 +109,13 @@ median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : i
 rows=("session minimal_frame $minimal" "session minimal_text_frame $minimal_text" "session controls_frame $controls"
       "session tallyvox $tallyvox" "first minimal_frame $minimal" "first minimal_text_frame $minimal_text"
       "first controls_frame $controls" "first tallyvox $tallyvox")
+for peer in ${PEERS:-}; do
+  name=${peer%%=*}
+  path=${peer#*=}
+  [ "$path" = "$peer" ] && path=$(command -v "$name")
+  [ -x "$path" ] || { echo "missing peer $peer" >&2; exit 2; }
+  rows+=("session $name $path")
+done
 declare -A samples
 for row in "${rows[@]}"; do read -r state _ program <<<"$row"; measure "$state" "$program" >/dev/null; done
 for _ in $(seq "$runs"); do
@@ -132,6 +142,10 @@ for i in "${!rows[@]}"; do
 done
 
 ratio() { awk -v a="$1" -v b="$2" -v limit="${3:-}" 'BEGIN {r = a / b; printf "%.2f", r; if (limit != "") printf " %s", (r <= limit) ? "PASS" : "FAIL"}'; }
+for ((i = 8; i < ${#rows[@]}; i++)); do
+  read -r _ name _ <<<"${rows[$i]}"
+  printf 'session   start-up  tallyvox / %s = %s\n' "$name" "$(ratio "${start_med[3]}" "${start_med[$i]}")"
+done
 for pair in "session 0 1 2 3" "first 4 5 6 7"; do
   read -r state floor text controls calc <<<"$pair"
   for what in start-up memory; do

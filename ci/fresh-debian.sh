@@ -22,8 +22,10 @@
 #
 # The committed HEAD of CHECKOUT is tested, not uncommitted changes.
 # Environment:
-#   TALLYVOX_CI_MIRROR   Debian mirror (default http://deb.debian.org/debian,
-#                        security updates from http://deb.debian.org/debian-security)
+#   TALLYVOX_CI_MIRROR   Debian mirror for bookworm and bookworm-updates, and
+#   TALLYVOX_CI_SECURITY_MIRROR  for bookworm-security. By default the root
+#                        takes its packages from the same sources as the host:
+#                        the bookworm suites of the host's own apt configuration.
 #   TALLYVOX_CI_WORKDIR  where the root is made (default /var/tmp; needs ~6 GB)
 #   TALLYVOX_CI_CACHE    a directory of .deb files kept between runs, which
 #                        apt finds in its archive cache instead of downloading
@@ -35,8 +37,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 checkout=$(cd "${1:-$here/..}" && pwd)
-mirror=${TALLYVOX_CI_MIRROR:-http://deb.debian.org/debian}
-security=${TALLYVOX_CI_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
+mirror=${TALLYVOX_CI_MIRROR:-}
+security=${TALLYVOX_CI_SECURITY_MIRROR:-}
 workdir_parent=${TALLYVOX_CI_WORKDIR:-/var/tmp}
 cache=${TALLYVOX_CI_CACHE-/var/cache/tallyvox-ci}
 host_archives=/var/cache/apt/archives
@@ -178,10 +180,20 @@ fi
 # if the machine crashes mid-install, and the root is thrown away after the
 # run, while here it takes about half the time off every install (base root
 # 207 s -> 89 s, the test command's installs about 6 min -> 3 min).
-mmdebstrap --variant=minbase --dpkgopt=force-unsafe-io "${cache_hooks[@]}" bookworm "$root" \
-  "deb $mirror bookworm main" \
-  "deb $mirror bookworm-updates main" \
-  "deb $security bookworm-security main" </dev/null &
+# The package sources: the host's own (main component of its bookworm
+# suites), unless the environment names mirrors.
+sources=()
+if [ -n "$mirror" ]; then
+  sources+=("deb $mirror bookworm main" "deb $mirror bookworm-updates main")
+  [ -n "$security" ] && sources+=("deb $security bookworm-security main")
+else
+  mapfile -t sources < <(apt-get indextargets --format '$(TARGET_OF) $(REPO_URI) $(RELEASE) $(COMPONENT)' \
+    | awk '$1 == "deb" && $3 ~ /^bookworm(-updates|-security)?$/ && $4 == "main"' | sort -u)
+  [ -n "$security" ] && sources+=("deb $security bookworm-security main")
+fi
+[ ${#sources[@]} -gt 0 ] || { echo "ci: no bookworm package source in the host's apt configuration; set TALLYVOX_CI_MIRROR" >&2; exit 2; }
+printf 'ci: package source: %s\n' "${sources[@]}"
+mmdebstrap --variant=minbase --dpkgopt=force-unsafe-io "${cache_hooks[@]}" bookworm "$root" "${sources[@]}" </dev/null &
 wait $!
 end
 

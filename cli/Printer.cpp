@@ -1,6 +1,7 @@
 #include "Printer.h"
 
 #include "Visible.h"
+#include "BitAnatomy.h"
 
 #include <charconv>
 
@@ -86,6 +87,8 @@ void Printer::PrintJson(const std::string& equation, const Evaluation& result)
             m_text += "\": ";
             m_writer.Write(result.texts.*view.text);
         }
+        if (m_anatomy)
+            PrintAnatomyJson(result);
         break;
     case SolveStatus::SyntaxError:
         m_text += "false, \"error\": \"syntax\", \"remainder\": ";
@@ -100,6 +103,36 @@ void Printer::PrintJson(const std::string& equation, const Evaluation& result)
     m_text += "}\n";
 }
 
+void Printer::PrintAnatomyJson(const Evaluation& result)
+{
+    for (const AnatomyItem& item : AnatomyItems(AnatomyOf(m_type, result.bits))) {
+        m_text += ", \"";
+        m_text += item.jsonKey;
+        m_text += "\": ";
+        switch (item.json) {
+        case AnatomyJson::String:
+            m_writer.Write(item.text);
+            break;
+        case AnatomyJson::Number:
+            m_text += item.text;
+            break;
+        case AnatomyJson::Null:
+            m_text += "null";
+            break;
+        }
+    }
+}
+
+void Printer::PrintAnatomyPlain(const Evaluation& result)
+{
+    for (const AnatomyItem& item : AnatomyItems(AnatomyOf(m_type, result.bits))) {
+        m_text += item.label;
+        m_text += ": ";
+        m_text += item.text;
+        m_text += '\n';
+    }
+}
+
 void Printer::PrintPlain(const std::string& equation, const Evaluation& result)
 {
     switch (result.status) {
@@ -110,6 +143,8 @@ void Printer::PrintPlain(const std::string& equation, const Evaluation& result)
             m_text += result.texts.*view.text;
             m_text += '\n';
         }
+        if (m_anatomy)
+            PrintAnatomyPlain(result);
         break;
     case SolveStatus::SyntaxError:
         m_message = texts::equationError;

@@ -24,16 +24,24 @@ public:
     // beginning of.
     bool Evaluate(const std::string& equation, std::size_t length);
 
+    // Whether each answer also tells what its bits mean (--bits): the
+    // engine's anatomy items after the five texts, as lines "Label: text"
+    // or as JSON members.
+    void ShowAnatomy(bool show) { m_anatomy = show; }
+
 private:
     void JsonStart(const std::string& equation);
     void PrintTooLong(const std::string& equation, std::size_t length);
     void PrintJson(const std::string& equation, const Evaluation& result);
     void PrintPlain(const std::string& equation, const Evaluation& result);
+    void PrintAnatomyJson(const Evaluation& result);
+    void PrintAnatomyPlain(const Evaluation& result);
 
     EquationSolver m_solver;
     PrimitiveType m_type;
     bool m_json;
     bool m_caret;
+    bool m_anatomy = false;
     Output& m_output;
     std::string& m_text;
     JsonStringWriter m_writer;

@@ -24,7 +24,7 @@ using tallyvox::cli::LineReader;
 
 namespace {
 
-constexpr const char* usage = "Usage: tallyvox-cli [-t|--type T] [--json] [-i] [EXPRESSION...]";
+constexpr const char* usage = "Usage: tallyvox-cli [-t|--type T] [--json] [--bits] [-i] [EXPRESSION...]";
 
 constexpr const char* helpText = R"(
 Evaluates C integer and float expressions the way the Tallyvox window does and
@@ -46,6 +46,7 @@ Options:
   -i, --interactive  start the interactive session even when standard input
                  or output is not a terminal
       --no-history  keep nothing in the history file from the session
+      --bits     also tell what the value's bits mean (see below)
   -h, --help     show this help and exit
   -V, --version  show the version and exit
 
@@ -66,6 +67,29 @@ JSON output, keys in this order:
 Input bytes that are not valid UTF-8 are written as U+FFFD (the replacement
 character) in JSON strings; plain output copies bytes unchanged. A NUL byte
 ends an equation.
+
+With --bits each answer goes on with what its bits mean, one line "Label: ..."
+or one JSON member per item, after the five texts:
+  Label            JSON key         Meaning
+  Integer types:
+  Set bits         set_bits         number of 1 bits
+  Highest set bit  highest_set_bit  index of the highest 1 bit (bit 0 lowest)
+  Lowest set bit   lowest_set_bit   index of the lowest 1 bit
+  Float types (IEEE 754):
+  Sign             sign             "+" or "-"
+  Exponent         exponent         unbiased; -126 or -1022 for 0 and subnormals
+  Stored exponent  stored_exponent  the exponent field as stored
+  Significand      significand      exact decimal value of 1.mmm (0.mmm)
+  Class            class            zero, subnormal, normal, infinity,
+                                    quiet NaN or signalling NaN
+  Payload          payload          of a NaN: the mantissa less its top bit
+  Exact value      exact            the exact decimal value, every digit
+  Hex float        hex_float        as C's printf("%a") prints it
+  Ulp              ulp              exact distance from |x| to the next value
+                                    up (for the largest value: its spacing)
+  Ulp hex float    ulp_hex_float    the same ulp as printf("%a") prints it
+An item that does not apply is "none", in JSON null; counts and exponents
+are JSON numbers, the rest strings.
 
 Exit status: 0 when every equation evaluated, 1 when any failed, 2 for a
 usage error; the interactive session ends with 0.
@@ -180,6 +204,7 @@ int main(int argc, char** argv)
     visible.add_options()("help,h", "show help")("version,V", "show version")(
         "type,t", po::value<std::string>()->default_value(std::string(DefaultTypeName())), "primitive type")("json", "JSON output")(
         "interactive,i", "interactive session")("no-history", "keep nothing in the history file");
+    visible.add_options()("bits", "what the bits of each value mean");
     po::options_description all;
     all.add(visible).add_options()("expression", po::value<std::vector<std::string>>()->composing());
     po::positional_options_description positional;
@@ -227,6 +252,7 @@ int main(int argc, char** argv)
     // once; a file or a busy pipe goes through without a write per line.
     tallyvox::cli::Output output(STDOUT_FILENO, STDERR_FILENO);
     tallyvox::cli::Printer printer(*type, options.count("json") > 0, output, isatty(STDERR_FILENO) == 1);
+    printer.ShowAnatomy(options.count("bits") > 0);
     bool allGood = true;
 
     if (options.count("expression")) {

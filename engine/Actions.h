@@ -26,15 +26,85 @@ struct BinaryAction {
     T operator()(T a, T b) const { return Op(a, b); }
 };
 
-// A binary operation that may raise a flag of the grammar (division by zero).
+// Besides the values, the integer grammars keep two counts during a parse:
+// a flag raised by a division or remainder by zero, and the number of
+// operands that C would not evaluate enclosing the current position (the
+// right operand of "&&" after a zero, of "||" after a non-zero, the branch
+// of "?:" that is not chosen). Such an operand is parsed like any other, and
+// its value is discarded.
+
+// A binary operation that may raise the division flag. Inside an operand
+// that is not evaluated it is not computed at all: its value there is 0.
 template <typename T, T (*Op)(T, T, bool&)>
 struct FlaggingAction {
     bool* flag;
+    unsigned const* unevaluated;
     template <typename Arg1, typename Arg2>
     struct result {
         typedef T type;
     };
-    T operator()(T a, T b) const { return Op(a, b, *flag); }
+    T operator()(T a, T b) const { return *unevaluated != 0 ? T(0) : Op(a, b, *flag); }
+};
+
+// The short-circuit operators: `decidingValue` is the truth value of a left
+// operand that decides the result alone (false for "&&", true for "||").
+// Entering the right operand after such a left operand counts one more
+// unevaluated operand; leaving it, after its value or after it failed to
+// parse, counts it off again. The left operand is still in the rule's slot
+// at both moments, so both see the same decision.
+template <typename T, bool decidingValue>
+struct ShortCircuit {
+    static bool Decides(T a) { return (a != T(0)) == decidingValue; }
+
+    // `delta` +1 before the right operand; -1 after it failed to parse.
+    struct Step {
+        unsigned* unevaluated;
+        int delta;
+        template <typename Arg>
+        struct result {
+            typedef T type;
+        };
+        T operator()(T a) const
+        {
+            if (Decides(a))
+                *unevaluated += static_cast<unsigned>(delta);
+            return a;
+        }
+    };
+
+    // After the right operand: the operator's 0 or 1.
+    struct Result {
+        unsigned* unevaluated;
+        template <typename Arg1, typename Arg2>
+        struct result {
+            typedef T type;
+        };
+        T operator()(T a, T b) const
+        {
+            if (Decides(a)) {
+                --*unevaluated;
+                return T(decidingValue);
+            }
+            return T(b != T(0));
+        }
+    };
+};
+
+// A Spirit action that counts an unevaluated operand in (+1) or out (-1),
+// on a parser without a value or after an operand's value.
+struct CountUnevaluated {
+    unsigned* unevaluated;
+    int delta;
+    template <typename IteratorT>
+    void operator()(IteratorT, IteratorT) const
+    {
+        *unevaluated += static_cast<unsigned>(delta);
+    }
+    template <typename ValueT>
+    void operator()(ValueT const&) const
+    {
+        *unevaluated += static_cast<unsigned>(delta);
+    }
 };
 
 template <typename R, typename A, R (*Op)(A)>
@@ -43,6 +113,10 @@ template <typename T, T (*Op)(T, T)>
 using BinaryFunction = phoenix::function<BinaryAction<T, Op>>;
 template <typename T, T (*Op)(T, T, bool&)>
 using FlaggingFunction = phoenix::function<FlaggingAction<T, Op>>;
+template <typename T, bool decidingValue>
+using ShortCircuitStep = phoenix::function<typename ShortCircuit<T, decidingValue>::Step>;
+template <typename T, bool decidingValue>
+using ShortCircuitResult = phoenix::function<typename ShortCircuit<T, decidingValue>::Result>;
 
 } // namespace tallyvox
 

@@ -5,6 +5,7 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -82,6 +83,17 @@ std::uint64_t BitPattern(E value)
     }
 }
 
+// A float view in exponent form with the shortest digits that read back as
+// the same double, or as the same float for a view that is a float.
+std::string ExponentText(double value, bool isDouble)
+{
+    char buffer[64];
+    const std::to_chars_result end = isDouble
+        ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific)
+        : std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value), std::chars_format::scientific);
+    return std::string(buffer, end.ptr);
+}
+
 } // namespace
 
 std::string texts::EquationTooLong(std::size_t length)
@@ -135,7 +147,9 @@ Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
     const auto unsignedView = static_cast<UnsignedView>(static_cast<typename IntTraits<I>::Unsigned>(integerView));
     out.uintText = (UnsignedFormat() % unsignedView).str();
 
-    out.floatText = (FloatFormat() % FloatView(value)).str();
+    const double floatView = FloatView(value);
+    out.floatText = (FloatFormat() % floatView).str();
+    evaluation.floatExponentText = ExponentText(floatView, std::is_same<E, double>::value || sizeof(E) == 8);
     conversion.PrimitiveToHexString(integerView, out.hex);
     conversion.PrimitiveToBinaryString(value, out.binary);
     evaluation.bits = BitPattern(value);

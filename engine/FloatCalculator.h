@@ -7,10 +7,12 @@
 
 #include "Actions.h"
 #include "Arithmetic.h"
+#include "PrefixTokens.h"
 #include "RealLiteral.h"
 
 #include <boost/spirit/include/classic_core.hpp>
 #include <boost/spirit/include/classic_closure.hpp>
+#include <boost/spirit/include/classic_if.hpp>
 
 namespace tallyvox {
 
@@ -52,7 +54,8 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
         typedef boost::spirit::classic::rule<ScannerT, ContextT> valued_rule;
 
         boost::spirit::classic::rule<ScannerT> expression;
-        valued_rule logicalOr, logicalAnd, equality, relational, additive, multiplicative, unary, primary;
+        valued_rule conditional, branches, logicalAnd, equality, relational, additive, multiplicative, unary,
+            operand, primary;
 
         explicit definition(FloatCalculator const& self)
         {
@@ -78,11 +81,23 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             const UnaryFunction<F, F, &A::Decrement> decrement;
             const UnaryFunction<F, F, &A::LogicalNot> logicalNot;
             const UnaryFunction<F, double, &A::FromLiteral> fromLiteral;
+            const HexFloatLiteralParser<F> hexFloatLiteral_p;
 
-            expression = logicalOr[self.val = arg1];
+            // A trailing ";", as code is written, is taken when nothing follows it.
+            expression = conditional[self.val = arg1] >> !(ch_p(';') >> end_p);
 
-            logicalOr = logicalAnd[logicalOr.val = arg1]
-                >> *(str_p("||") >> logicalAnd[logicalOr.val = logicalOrOp(logicalOr.val, arg1)]);
+            // The "||" level, then optionally "?" and two branches, grouping
+            // from the right. No float operation fails or traps, so the
+            // operands that C would not evaluate are parsed and their values
+            // simply discarded.
+            conditional = logicalAnd[conditional.val = arg1]
+                >> *(str_p("||") >> logicalAnd[conditional.val = logicalOrOp(conditional.val, arg1)])
+                >> !(ch_p('?') >> branches(conditional.val)[conditional.val = arg1]);
+
+            // Starts with the condition in its slot (NaN counts as true) and
+            // ends with the chosen branch's value.
+            branches = if_p(branches.val != F(0))[conditional[branches.val = arg1] >> ch_p(':') >> conditional]
+                           .else_p[conditional >> ch_p(':') >> conditional[branches.val = arg1]];
 
             logicalAnd = equality[logicalAnd.val = arg1]
                 >> *(str_p("&&") >> equality[logicalAnd.val = logicalAndOp(logicalAnd.val, arg1)]);
@@ -105,15 +120,28 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
                 >> *((ch_p('*') >> unary[multiplicative.val = multiply(multiplicative.val, arg1)])
                     | (ch_p('/') >> unary[multiplicative.val = divide(multiplicative.val, arg1)]));
 
-            unary = primary[unary.val = arg1]
-                | (ch_p('-') >> primary[unary.val = negate(arg1)])
-                | (ch_p('+') >> primary[unary.val = arg1])
-                | (str_p("++") >> primary[unary.val = increment(arg1)])
-                | (str_p("--") >> primary[unary.val = decrement(arg1)])
-                | (ch_p('!') >> primary[unary.val = logicalNot(arg1)]);
+            // Any number of prefix operators before a primary. A primary never
+            // begins with a sign, so "++" and "--" tried first change nothing
+            // for one operator ("--5" is 4), and "- -5" is 5.
+            auto const& plusAlone = PlusAlone();
+            auto const& minusAlone = MinusAlone();
+            auto prefixed = [&](valued_rule& r) {
+                return (str_p("++") >> operand[r.val = increment(arg1)])
+                    | (str_p("--") >> operand[r.val = decrement(arg1)])
+                    | (minusAlone >> operand[r.val = negate(arg1)])
+                    | (plusAlone >> operand[r.val = arg1])
+                    | (ch_p('!') >> operand[r.val = logicalNot(arg1)]);
+            };
+            // When nothing matches, parsing stops where "!" gave up (unary)
+            // or where the primary gave up (operand, after an operator).
+            unary = primary[unary.val = arg1] | prefixed(unary);
+            operand = prefixed(operand) | primary[operand.val = arg1];
 
-            primary = realLiteral_p[primary.val = fromLiteral(arg1)]
-                | (ch_p('(') >> logicalOr[primary.val = arg1] >> ch_p(')'));
+            // A hexadecimal literal needs its "p" exponent; without one the
+            // "0" is a decimal literal and the rest is not read ("0x10" leaves "x10").
+            primary = hexFloatLiteral_p[primary.val = arg1]
+                | realLiteral_p[primary.val = fromLiteral(arg1)]
+                | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'));
         }
 
         boost::spirit::classic::rule<ScannerT> const& start() const { return expression; }

@@ -9,9 +9,12 @@
 
 #include "Actions.h"
 #include "Arithmetic.h"
+#include "IntegerLiteral.h"
+#include "PrefixTokens.h"
 
 #include <boost/spirit/include/classic_core.hpp>
 #include <boost/spirit/include/classic_closure.hpp>
+#include <boost/spirit/include/classic_if.hpp>
 
 namespace tallyvox {
 
@@ -22,14 +25,18 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
     // Raised by a division or remainder by zero anywhere in a parse; the
     // caller clears it before each parse.
     mutable bool m_divisionByZero = false;
+    // The number of operands that C would not evaluate around the current
+    // position (see Actions.h). Every rule that counts one in counts it out
+    // again, whether its operand parsed or not, so it is 0 between parses.
+    mutable unsigned m_unevaluated = 0;
 
     template <typename ScannerT>
     struct definition {
         typedef boost::spirit::classic::rule<ScannerT, ContextT> valued_rule;
 
         boost::spirit::classic::rule<ScannerT> expression;
-        valued_rule logicalOr, logicalAnd, bitwiseOr, bitwiseXor, bitwiseAnd, equality, relational, shift,
-            additive, multiplicative, unary, primary;
+        valued_rule conditional, branches, logicalAnd, bitwiseOr, bitwiseXor, bitwiseAnd, equality, relational,
+            shift, additive, multiplicative, unary, operand, primary;
 
         explicit definition(IntCalculator const& self)
         {
@@ -38,8 +45,6 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             typedef value_type T;
             typedef IntArithmetic<T> A;
 
-            const BinaryFunction<T, &A::LogicalOr> logicalOrOp;
-            const BinaryFunction<T, &A::LogicalAnd> logicalAndOp;
             const BinaryFunction<T, &A::BitOr> bitOr;
             const BinaryFunction<T, &A::BitXor> bitXor;
             const BinaryFunction<T, &A::BitAnd> bitAnd;
@@ -54,30 +59,56 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             const BinaryFunction<T, &A::Add> add;
             const BinaryFunction<T, &A::Subtract> subtract;
             const BinaryFunction<T, &A::Multiply> multiply;
-            const FlaggingFunction<T, &A::Divide> divide(FlaggingAction<T, &A::Divide>{&self.m_divisionByZero});
+            const FlaggingFunction<T, &A::Divide> divide(
+                FlaggingAction<T, &A::Divide>{&self.m_divisionByZero, &self.m_unevaluated});
             const FlaggingFunction<T, &A::Remainder> remainder(
-                FlaggingAction<T, &A::Remainder>{&self.m_divisionByZero});
+                FlaggingAction<T, &A::Remainder>{&self.m_divisionByZero, &self.m_unevaluated});
             const UnaryFunction<T, T, &A::Increment> increment;
             const UnaryFunction<T, T, &A::Decrement> decrement;
             const UnaryFunction<T, T, &A::Negate> negate;
             const UnaryFunction<T, T, &A::LogicalNot> logicalNot;
             const UnaryFunction<T, T, &A::Complement> complement;
-            typedef typename A::DecimalLiteral DecimalLiteral;
-            typedef typename A::PrefixedLiteral PrefixedLiteral;
-            const UnaryFunction<T, DecimalLiteral, &A::FromSigned> fromSigned;
-            const UnaryFunction<T, PrefixedLiteral, &A::FromUnsigned> fromUnsigned;
-            // The literal parsers of the slot's width: 32 bits, or 64 for the 64-bit types.
-            const int_parser<DecimalLiteral, 10, 1, -1> decimal_p;
-            const uint_parser<PrefixedLiteral, 16, 1, -1> hexadecimal_p;
-            const uint_parser<PrefixedLiteral, 2, 1, -1> binary_p;
+            typedef typename A::PrefixedLiteral Word;
+            const UnaryFunction<T, Word, &A::FromUnsigned> fromLiteral;
+            // Literals are read at the slot's literal width: 32 bits, or 64 for the 64-bit types.
+            const IntegerLiteralParser<Word> literal_p;
 
-            expression = logicalOr[self.val = arg1];
+            // "&&" and "||" evaluate their right operand only when the left
+            // one does not decide; "?:" only the branch it chooses.
+            typedef ShortCircuit<T, false> And;
+            typedef ShortCircuit<T, true> Or;
+            unsigned* const unevaluated = &self.m_unevaluated;
+            const ShortCircuitStep<T, false> andStep(typename And::Step{unevaluated, +1});
+            const ShortCircuitStep<T, false> andAbandon(typename And::Step{unevaluated, -1});
+            const ShortCircuitResult<T, false> andResult(typename And::Result{unevaluated});
+            const ShortCircuitStep<T, true> orStep(typename Or::Step{unevaluated, +1});
+            const ShortCircuitStep<T, true> orAbandon(typename Or::Step{unevaluated, -1});
+            const ShortCircuitResult<T, true> orResult(typename Or::Result{unevaluated});
+            const CountUnevaluated countIn{unevaluated, +1};
+            const CountUnevaluated countOut{unevaluated, -1};
+            // A branch of "?:" that is parsed and not evaluated.
+            const auto skippedBranch = eps_p[countIn] >> (conditional[countOut] | (eps_p[countOut] >> nothing_p));
 
-            logicalOr = logicalAnd[logicalOr.val = arg1]
-                >> *(str_p("||") >> logicalAnd[logicalOr.val = logicalOrOp(logicalOr.val, arg1)]);
+            // A trailing ";", as code is written, is taken when nothing follows it.
+            expression = conditional[self.val = arg1] >> !(ch_p(';') >> end_p);
+
+            // The "||" level, then optionally "?" and the two branches: the
+            // first is a whole conditional, the second again this level with
+            // its own "?:", so that "?:" groups from the right.
+            conditional = logicalAnd[conditional.val = arg1]
+                >> *(str_p("||")[orStep(conditional.val)]
+                    >> (logicalAnd[conditional.val = orResult(conditional.val, arg1)]
+                        | (eps_p[orAbandon(conditional.val)] >> nothing_p)))
+                >> !(ch_p('?') >> branches(conditional.val)[conditional.val = arg1]);
+
+            // Starts with the condition in its slot and ends with the chosen branch's value.
+            branches = if_p(branches.val != T(0))[conditional[branches.val = arg1] >> ch_p(':') >> skippedBranch]
+                           .else_p[skippedBranch >> ch_p(':') >> conditional[branches.val = arg1]];
 
             logicalAnd = bitwiseOr[logicalAnd.val = arg1]
-                >> *(str_p("&&") >> bitwiseOr[logicalAnd.val = logicalAndOp(logicalAnd.val, arg1)]);
+                >> *(str_p("&&")[andStep(logicalAnd.val)]
+                    >> (bitwiseOr[logicalAnd.val = andResult(logicalAnd.val, arg1)]
+                        | (eps_p[andAbandon(logicalAnd.val)] >> nothing_p)));
 
             bitwiseOr = bitwiseXor[bitwiseOr.val = arg1]
                 >> *(ch_p('|') >> bitwiseXor[bitwiseOr.val = bitOr(bitwiseOr.val, arg1)]);
@@ -111,18 +142,29 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
                     | (ch_p('/') >> unary[multiplicative.val = divide(multiplicative.val, arg1)])
                     | (ch_p('%') >> unary[multiplicative.val = remainder(multiplicative.val, arg1)]));
 
-            unary = primary[unary.val = arg1]
-                | (str_p("++") >> primary[unary.val = increment(arg1)])
-                | (str_p("--") >> primary[unary.val = decrement(arg1)])
-                | (ch_p('-') >> primary[unary.val = negate(arg1)])
-                | (ch_p('+') >> primary[unary.val = arg1])
-                | (ch_p('!') >> primary[unary.val = logicalNot(arg1)])
-                | (ch_p('~') >> primary[unary.val = complement(arg1)]);
+            // The prefix operators, each applied to an `operand`, itself any
+            // number of prefix operators and a primary: "!!1", "-~1". "++"
+            // and "--" are tried before "+" and "-", so "--5" is 5 minus 1.
+            auto const& plusAlone = PlusAlone();
+            auto const& minusAlone = MinusAlone();
+            auto prefixed = [&](valued_rule& r) {
+                return (str_p("++") >> operand[r.val = increment(arg1)])
+                    | (str_p("--") >> operand[r.val = decrement(arg1)])
+                    | (minusAlone >> operand[r.val = negate(arg1)])
+                    | (plusAlone >> operand[r.val = arg1])
+                    | (ch_p('!') >> operand[r.val = logicalNot(arg1)])
+                    | (ch_p('~') >> operand[r.val = complement(arg1)]);
+            };
+            // A primary is tried first, so a sign that touches a literal is
+            // the literal's ("-5"). When nothing matches, parsing stops where
+            // "~" gave up, as the last alternative.
+            unary = primary[unary.val = arg1] | prefixed(unary);
+            // After a prefix operator the primary comes last: when nothing
+            // matches, parsing stops where the primary gave up ("~(1+" stops at "+").
+            operand = prefixed(operand) | primary[operand.val = arg1];
 
-            primary = (str_p("0x") >> hexadecimal_p[primary.val = fromUnsigned(arg1)])
-                | (str_p("0b") >> binary_p[primary.val = fromUnsigned(arg1)])
-                | decimal_p[primary.val = fromSigned(arg1)]
-                | (ch_p('(') >> logicalOr[primary.val = arg1] >> ch_p(')'));
+            primary = literal_p[primary.val = fromLiteral(arg1)]
+                | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'));
         }
 
         boost::spirit::classic::rule<ScannerT> const& start() const { return expression; }

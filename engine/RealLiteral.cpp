@@ -13,24 +13,23 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Whether a text that std::from_chars found out of the double range lies
-// above it (true) or below it (false): the decimal power of its first
-// non-zero digit is positive for the first and negative for the second,
-// since only magnitudes from about 1e308 up or 1e-324 down are out of range.
-bool AboveDoubleRange(char const* first, char const* last)
+// Whether a number text that std::from_chars found out of range lies above
+// the range (true) or below it (false). Only magnitudes far from 1 are out of
+// range (from about 1e308 up or 1e-324 down for double), so the sign of the
+// power of the first non-zero digit decides. A digit position is worth
+// `digitPower` in the base of the exponent, which follows `exponentMark` in
+// either case: 1 for decimal digits and "e", 4 for hexadecimal digits and "p".
+bool AboveRange(char const* first, char const* last, long long digitPower, char exponentMark)
 {
-    long long leadingPower = 0; // the power of ten of the first non-zero digit, without the exponent
     bool seenNonZero = false;
     bool inFraction = false;
     long long integerDigits = 0;
     long long fractionZeros = 0;
     char const* p = first;
-    for (; p != last && (IsDigit(*p) || *p == '.'); ++p) {
+    for (; p != last && *p != exponentMark && *p != exponentMark - ('a' - 'A'); ++p) {
         if (*p == '.') {
             inFraction = true;
-            continue;
-        }
-        if (!inFraction) {
+        } else if (!inFraction) {
             if (seenNonZero || *p != '0') {
                 seenNonZero = true;
                 ++integerDigits;
@@ -42,13 +41,13 @@ bool AboveDoubleRange(char const* first, char const* last)
                 ++fractionZeros;
         }
     }
-    leadingPower = integerDigits > 0 ? integerDigits - 1 : -(fractionZeros + 1);
+    const long long leadingPower = digitPower * (integerDigits > 0 ? integerDigits - 1 : -(fractionZeros + 1));
 
     // The exponent, saturated far beyond any power that could matter.
     constexpr long long saturation = 1000000000;
     long long exponent = 0;
     bool negative = false;
-    if (p != last && (*p == 'e' || *p == 'E')) {
+    if (p != last) {
         ++p;
         if (p != last && (*p == '+' || *p == '-'))
             negative = *p++ == '-';
@@ -59,7 +58,28 @@ bool AboveDoubleRange(char const* first, char const* last)
     return leadingPower + (negative ? -exponent : exponent) > 0;
 }
 
+template <typename F>
+F HexTextTo(char const* first, char const* last)
+{
+    // from_chars rounds the exact value once to F (GCC 12), ties to even.
+    F value = F(0);
+    const std::from_chars_result read = std::from_chars(first, last, value, std::chars_format::hex);
+    if (read.ec == std::errc::result_out_of_range)
+        return AboveRange(first, last, 4, 'p') ? std::numeric_limits<F>::infinity() : F(0);
+    return value;
+}
+
 } // namespace
+
+float HexTextToFloat(char const* first, char const* last)
+{
+    return HexTextTo<float>(first, last);
+}
+
+double HexTextToDouble(char const* first, char const* last)
+{
+    return HexTextTo<double>(first, last);
+}
 
 double DecimalTextToDouble(char const* first, char const* last)
 {
@@ -68,7 +88,7 @@ double DecimalTextToDouble(char const* first, char const* last)
     double value = 0.0;
     const std::from_chars_result read = std::from_chars(first, last, value, std::chars_format::general);
     if (read.ec == std::errc::result_out_of_range)
-        return AboveDoubleRange(first, last) ? std::numeric_limits<double>::infinity() : 0.0;
+        return AboveRange(first, last, 1, 'e') ? std::numeric_limits<double>::infinity() : 0.0;
     return value;
 }
 

@@ -14,6 +14,8 @@
 #include <boost/spirit/include/classic_chset.hpp>
 #include <boost/spirit/include/classic_core.hpp>
 
+#include <type_traits>
+
 namespace tallyvox {
 
 // The double nearest to the decimal text [first, last), which must have the
@@ -59,6 +61,58 @@ struct RealLiteralParser : public boost::spirit::classic::parser<RealLiteralPars
 };
 
 inline constexpr RealLiteralParser realLiteral_p{};
+
+// The hexadecimal floating literal of C: "0x" or "0X", hexadecimal digits
+// with an optional "." (at least one digit), and a binary exponent that C
+// requires: "p" or "P", an optional sign and decimal digits ("0x1p3",
+// "0x1.8p1", "0X.8P-1"). Its value is the exact value of the text rounded
+// once to the slot type F (to nearest, ties to even): beyond the range of F
+// it is infinity, below half its smallest subnormal zero.
+float HexTextToFloat(char const* first, char const* last);
+double HexTextToDouble(char const* first, char const* last);
+
+template <typename F>
+struct HexFloatLiteralParser : public boost::spirit::classic::parser<HexFloatLiteralParser<F>> {
+    typedef HexFloatLiteralParser<F> self_t;
+
+    static auto const& Syntax()
+    {
+        using namespace boost::spirit::classic;
+        static const auto syntax = ch_p('0') >> chset_p("xX")
+            >> ((+xdigit_p >> !(ch_p('.') >> *xdigit_p)) | (ch_p('.') >> +xdigit_p)) >> chset_p("pP")
+            >> !chset_p("+-") >> +digit_p;
+        return syntax;
+    }
+
+    template <typename ScannerT>
+    struct result {
+        typedef typename boost::spirit::classic::match_result<ScannerT, F>::type type;
+    };
+
+    template <typename ScannerT>
+    typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(ScannerT const& scan) const
+    {
+        // Most primaries are no hexadecimal float: one look at the first character tells.
+        if (scan.at_end() || *scan.first != '0')
+            return scan.no_match();
+        typedef typename ScannerT::iterator_t iterator_t;
+        const iterator_t start = scan.first;
+        const boost::spirit::classic::parse_info<iterator_t> extent =
+            boost::spirit::classic::parse(start, scan.last, Syntax());
+        if (!extent.hit)
+            return scan.no_match();
+        scan.first = extent.stop;
+        // The digits after "0x", up to the end of the exponent.
+        char const* const digits = &*start + 2;
+        char const* const end = &*start + extent.length;
+        F value;
+        if constexpr (std::is_same<F, float>::value)
+            value = HexTextToFloat(digits, end);
+        else
+            value = HexTextToDouble(digits, end);
+        return scan.create_match(extent.length, value, start, scan.first);
+    }
+};
 
 } // namespace tallyvox
 

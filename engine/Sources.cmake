@@ -10,6 +10,8 @@ set(TALLYVOX_ENGINE_SOURCES
   Conversion.cpp
   Evaluation.cpp
   CharacterCount.cpp
+  BitAnatomy.cpp
+  BitFlip.cpp
 )
 # Only these files instantiate the grammars (see CMakeLists.txt).
 set(TALLYVOX_ENGINE_GRAMMAR_SOURCES SolveFloat.cpp SolveInt32.cpp SolveNarrow.cpp SolveInt64.cpp)

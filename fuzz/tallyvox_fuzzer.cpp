@@ -396,6 +396,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (equation.size() != line.size())
             CHECK(SameEvaluation(e, tallyvox::EvaluateEquation(solver, info.type, equation)));
 
+        // C's order of evaluation: a line that evaluates, put where C does not
+        // evaluate it, is parsed but neither computed nor able to divide by
+        // zero; a trailing ";" changes nothing.
+        if (e.status != SolveStatus::SyntaxError && e.status != SolveStatus::TooLong
+            && equation.find(';') == std::string::npos
+            && tallyvox::CountCharacters(equation) + 10 <= tallyvox::maxEquationLength) {
+            const Evaluation skippedAnd = tallyvox::EvaluateEquation(solver, info.type, "0&&(" + equation + ")");
+            CHECK(skippedAnd.status == SolveStatus::Success && skippedAnd.texts.uintText == "+0");
+            const Evaluation skippedBranch = tallyvox::EvaluateEquation(solver, info.type, "1?1:(" + equation + ")");
+            CHECK(skippedBranch.status == SolveStatus::Success && skippedBranch.texts.uintText == "+1");
+            CHECK(SameEvaluation(e, tallyvox::EvaluateEquation(solver, info.type, equation + ";")));
+        }
+
         const int family = info.isFloat ? 2 : info.bits == 64 ? 1 : 0;
         Evaluation& firstParse = firstParses[family];
         const bool syntaxError = e.status == SolveStatus::SyntaxError;

@@ -479,6 +479,17 @@ bool HistoryFile::Compact(off_t size)
     std::string kept;
     for (const Entry& entry : entries)
         kept += EncodeEntry(entry);
+    if (!Replace(kept))
+        return false;
+    const bool seenAll = m_seenSize == size;
+    if (seenAll)
+        Remember(off_t(kept.size()));
+    m_nextCompactCheck = off_t(kept.size()) + lineBytes * off_t(compactAfterLines + 1 - entries.size());
+    return true;
+}
+
+bool HistoryFile::Replace(const std::string& kept)
+{
     std::string temporary = m_path + ".XXXXXX";
     const int out = mkostemp(temporary.data(), O_CLOEXEC);
     if (out < 0)
@@ -495,13 +506,44 @@ bool HistoryFile::Compact(off_t size)
         fsync(folder);
         close(folder);
     }
-    if (!OpenData())
-        return false;
-    const bool seenAll = m_seenSize == size;
-    if (seenAll)
+    return OpenData();
+}
+
+bool HistoryFile::Remove(const Entry& removed)
+{
+    return Locked([this, &removed] {
+        struct stat now {};
+        if (fstat(m_dataFd, &now) != 0)
+            return Fail("read", errno);
+        const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return Fail("read", errno);
+        std::string text;
+        bool fromLineStart = true;
+        const bool read = ReadTail(fd, now.st_size, text, fromLineStart);
+        const int readError = errno;
+        close(fd);
+        if (!read)
+            return Fail("read", readError);
+        std::vector<Entry> entries = DecodeEntries(text, fromLineStart, maxEntries);
+        // The newest record of that entry; what other programs kept since
+        // stays.
+        const auto same = [&removed](const Entry& entry) {
+            return entry.time == removed.time && entry.type == removed.type && entry.line == removed.line;
+        };
+        const auto found = std::find_if(entries.rbegin(), entries.rend(), same);
+        if (found == entries.rend())
+            return true;
+        entries.erase(std::next(found).base());
+        std::string kept;
+        for (const Entry& entry : entries)
+            kept += EncodeEntry(entry);
+        if (!Replace(kept))
+            return false;
         Remember(off_t(kept.size()));
-    m_nextCompactCheck = off_t(kept.size()) + lineBytes * off_t(compactAfterLines + 1 - entries.size());
-    return true;
+        m_nextCompactCheck = 0;
+        return true;
+    });
 }
 
 bool HistoryFile::Clear()
@@ -597,6 +639,22 @@ bool History::Refresh()
     Trim();
     m_recall.Reset();
     return true;
+}
+
+void History::Remove(std::size_t index)
+{
+    if (index >= m_entries.size())
+        return;
+    const Entry removed = m_entries[index];
+    m_entries.erase(m_entries.begin() + std::ptrdiff_t(index));
+    const auto same = [&removed](const Entry& entry) {
+        return entry.time == removed.time && entry.type == removed.type && entry.line == removed.line;
+    };
+    const auto unsaved = std::find_if(m_unsaved.rbegin(), m_unsaved.rend(), same);
+    if (unsaved != m_unsaved.rend())
+        m_unsaved.erase(std::next(unsaved).base());
+    m_recall.Reset();
+    m_file.Remove(removed);
 }
 
 void History::Clear()

@@ -121,6 +121,10 @@ public:
     bool Append(const Entry& entry);
     // Empties the file; false when it could not be emptied.
     bool Clear();
+    // Rewrites the file without the newest record of `entry` (same time,
+    // type and line); what other programs appended stays. False when the
+    // file could not be rewritten.
+    bool Remove(const Entry& entry);
 
     // The notice of the first failure, once: later calls return nothing.
     std::optional<std::string> TakeNotice();
@@ -134,6 +138,8 @@ private:
     bool Locked(Write&& write);
     bool AppendLocked(const Entry& entry);
     bool Compact(off_t size);
+    // Puts `kept` in place of the file: a temporary file, fsync, rename.
+    bool Replace(const std::string& kept);
     void Remember(off_t size);
 
     std::string m_path;
@@ -213,6 +219,8 @@ public:
 
     // Empties the list and the file (even while Keep History is off).
     void Clear();
+    // Deletes the entry at `index` (oldest first) from the list and the file.
+    void Remove(std::size_t index);
 
     RecallCursor& Recall() { return m_recall; }
 

@@ -54,6 +54,11 @@ wxString ResultViewName(int fieldId)
     return wxString::FromUTF8(tallyvox::views[view].accessibleName);
 }
 
+void NameControl(wxWindow* control, const wxString& name)
+{
+    SetName(control, name);
+}
+
 void DescribeControls(const CalculatorControls& controls)
 {
     SetName(controls.equation, wxT("Equation"));

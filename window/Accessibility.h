@@ -29,6 +29,9 @@ struct CalculatorControls {
     wxChoice* kindList = nullptr;
 };
 
+// Gives a control the name a screen reader announces it by.
+void NameControl(wxWindow* control, const wxString& name);
+
 // Names the equation field "Equation", each result field after its view and
 // the lists "Primitive type width" and "Primitive type kind", and relates both
 // lists to the "Primitive Type:" label (labelled-by / label-for). The result

@@ -20,9 +20,14 @@
 
 namespace {
 
+// "Monaco" was chosen as a fixed-width face. Where the system lacks it, the
+// system's own monospace face stands in at the same size, so that hex and
+// binary digits line up; without the fallback, fontconfig would substitute a
+// proportional face. The face is given as a family list, which the toolkit
+// resolves when it draws, without listing the system's fonts at start-up.
 wxFont CalculatorFont()
 {
-    return wxFont(13, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxT("Monaco"),
+    return wxFont(13, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxT("Monaco,monospace"),
                   wxFONTENCODING_DEFAULT);
 }
 

@@ -50,6 +50,8 @@ public:
     ~MacCalculatorMainFrame() override;
 
 protected:
+    // Fixes the window's height to what its shown items need.
+    void FixHeightToLayout();
     // A result field's caption, the text it shows when no value is displayed.
     static wxString Caption(const char* caption);
     // Fits the font size of each result field to the text it shows now.
@@ -83,7 +85,6 @@ private:
     // Creates the right-aligned result field of a view, which keeps its size
     // when its text changes.
     wxStaticText* AddResultField(tallyvox::ViewIndex view);
-    void FixHeightToLayout();
     // Raises the minimum width to what the longest result texts need at the
     // smallest readable size, and the width with it.
     void FixMinimumWidth();
@@ -93,6 +94,8 @@ private:
     // share it compare equal at once when it is set, where equal fonts held
     // in separate objects are compared by measuring text.
     wxFont m_font;
+
+protected:
     ResultFieldFitter m_resultFitter;
 };
 

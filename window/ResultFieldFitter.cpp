@@ -107,10 +107,35 @@ const wxFont& ResultFieldFitter::FontOfSize(double points)
     return found->second;
 }
 
+void ResultFieldFitter::SetShortForm(wxStaticText* field, const wxString& full, const wxString& shortForm)
+{
+    m_shortForms[field] = {full, shortForm};
+}
+
+wxString ResultFieldFitter::FullText(const wxStaticText* field) const
+{
+    const wxString shown = field->GetLabelText();
+    const auto found = m_shortForms.find(field);
+    if (found != m_shortForms.end() && shown == found->second.shortForm)
+        return found->second.full;
+    return shown;
+}
+
 void ResultFieldFitter::Fit(wxStaticText* field)
 {
-    const wxString text = field->GetLabelText();
+    wxString text = field->GetLabelText();
     const int width = field->GetClientSize().x;
+    const auto shortForm = m_shortForms.find(field);
+    if (width > 0 && shortForm != m_shortForms.end()
+        && (text == shortForm->second.full || text == shortForm->second.shortForm)) {
+        const wxString& full = shortForm->second.full;
+        const bool fullFits = TextWidth(field, full, FontOfSize(minimumReadablePoints)) < width;
+        const wxString& shown = fullFits || shortForm->second.shortForm.empty() ? full : shortForm->second.shortForm;
+        if (shown != text) {
+            field->SetLabelText(shown);
+            text = shown;
+        }
+    }
     Fitted& fitted = m_fitted[field];
     if (fitted.width == width && fitted.text == text)
         return;

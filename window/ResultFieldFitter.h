@@ -39,6 +39,14 @@ public:
     void FitAll();
     void Fit(wxStaticText* field);
 
+    // A number is never shown cut: while the field shows `full` (or its short
+    // form), it shows `shortForm` instead whenever `full` cannot show whole
+    // even at the smallest readable size, and `full` again when it can.
+    void SetShortForm(wxStaticText* field, const wxString& full, const wxString& shortForm);
+    // The whole text the field stands for: the full text while it shows the
+    // short form, otherwise what it shows.
+    wxString FullText(const wxStaticText* field) const;
+
     // The smallest client width of the window at which every managed field
     // can show each text it may ever hold at a readable size: every value
     // text of every type, its caption and the error texts. Texts that would
@@ -73,6 +81,11 @@ private:
         int width = -1;
     };
     std::map<const wxStaticText*, Fitted> m_fitted;
+    struct ShortForm {
+        wxString full;
+        wxString shortForm;
+    };
+    std::map<const wxStaticText*, ShortForm> m_shortForms;
 };
 
 #endif

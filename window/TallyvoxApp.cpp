@@ -1,5 +1,6 @@
 #include "TallyvoxApp.h"
 
+#include "Settings.h"
 #include "TallyvoxCalculatorMainFrame.h"
 
 #include <cstdlib>
@@ -21,10 +22,25 @@ bool TallyvoxApp::OnInit()
 {
     if (!wxApp::OnInit())
         return false;
+    settings::Install();
 
     TallyvoxCalculatorMainFrame* frame = new TallyvoxCalculatorMainFrame(
         nullptr, wxID_ANY, wxT("Tallyvox"), wxPoint(50, 50), wxSize(MacCalculatorMainFrame::startWidth, MacCalculatorMainFrame::preferredHeight),
         wxDEFAULT_FRAME_STYLE);
+    const commandline::Options& start = StartOptions();
+    if (start.type || start.expression)
+        frame->StartWith(start.type.value_or(tallyvox::defaultPrimitiveType), start.expression);
     frame->Show(true);
     return true;
+}
+
+commandline::Options& TallyvoxApp::StartOptions()
+{
+    static commandline::Options options;
+    return options;
+}
+
+void TallyvoxApp::SetStartOptions(const commandline::Options& options)
+{
+    StartOptions() = options;
 }

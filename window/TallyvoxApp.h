@@ -2,6 +2,8 @@
 #ifndef TALLYVOX_WINDOW_TALLYVOXAPP_H
 #define TALLYVOX_WINDOW_TALLYVOXAPP_H
 
+#include "CommandLine.h"
+
 #include <wx/app.h>
 
 class TallyvoxApp : public wxApp {
@@ -9,6 +11,12 @@ public:
     TallyvoxApp();
     ~TallyvoxApp() override;
     bool OnInit() override;
+
+    // What the command line asks the window to start with.
+    static void SetStartOptions(const commandline::Options& options);
+
+private:
+    static commandline::Options& StartOptions();
 };
 
 #endif

@@ -3,9 +3,13 @@
 #include "Accessibility.h"
 #include "Evaluation.h"
 #include "TypeLists.h"
+#include "Settings.h"
 #include "Version.h"
 
+#include <wx/accel.h>
 #include <wx/choice.h>
+#include <wx/richtooltip.h>
+#include <wx/sizer.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/menu.h>
@@ -13,6 +17,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,21 +48,77 @@ wxString HelpText()
          << wxT(">>\t<<\t+\t-\t*\t/\t%\n")
          << wxT("And the following prefix operators:\n-\t+\t++\t--\t!\t~\n")
          << wxT("(You can even use Parenthesis!)\n\n")
+         << wxT("As in C: any number of prefix operators (!!x, -~x; ++ and -- add and subtract 1), ")
+         << wxT("the conditional a ? b : c, and && || ?: evaluate only what C evaluates (0 && 1/0 is 0). ")
+         << wxT("Literals: 0x1F 0X1F 0b101 0B101 0o17, a sign before any (-0x10), the suffixes u l ll (10u, 0xFFul), ")
+         << wxT("character constants ('A', '\\n', '\\x41', '\\101'; one character, '\\xff' is -1) and, for Float, ")
+         << wxT("hex floats (0x1.8p1). 010 is decimal 10: a leading zero does not mean octal. A ; at the end is ignored.\n")
+         << wxT("Everything is computed in the chosen type: a suffix or a character constant gives a value ")
+         << wxT("that is then taken in that type, as every literal is.\n\n")
          << wxT("For example, you can enter this:\n(((3<<2)*0x3F+0b101)%5)<2\n")
          << wxT("\nWithout a mouse: Tab moves between the equation, the two type lists and Clear; ")
-         << wxT("Space opens a list. Ctrl+1 to Ctrl+5 (Edit menu) copy the Hex, Int, Float, uInt or Binary result.\n");
+         << wxT("Space opens a list. Ctrl+1 to Ctrl+5 (Edit menu) copy the Hex, Int, Float, uInt or Binary result.\n")
+         << wxT("\nKeys: F1 or Ctrl+? opens this help. Ctrl+Z undoes a change of the line (typing, Clear, a paste) ")
+         << wxT("and Ctrl+Shift+Z or Ctrl+Y redoes it. Ctrl+Q quits.\n")
+         << wxT("\nHistory: Enter, or copying a result, keeps the line with its type. Up and Down recall kept ")
+         << wxT("lines with their type; Escape brings back what you were typing. View > History (Ctrl+H) lists them. ")
+         << wxT("They are saved in ~/.local/state/tallyvox/history.jsonl, shared with tallyvox-cli. ")
+         << wxT("Edit > Keep History turns saving off; what is already saved stays until Edit > Clear History.\n")
+         << wxT("\nFrom a terminal, tallyvox -t u8 '200+100' starts with that line in that type ")
+         << wxT("(tallyvox --help lists the options).\n");
     return text;
 }
 
 wxString AboutText()
 {
     wxString text;
-    text << "Tallyvox v" << tallyvox::shortVersion << " by the Tallyvox project contributors, under the MIT License"
+    text << "Tallyvox v" << tallyvox::shortVersion << " (version " << tallyvox::version << ") by the Tallyvox project contributors, under the MIT License"
          << wxT("\n\n")
          << wxT("Thanks for trying Tallyvox, if you like this program\nplease consider donating to the project at\n\n")
          << wxT("https://tallyvox.example.org");
     return text;
 }
+
+TallyvoxCalculatorMainFrame::ConfirmFunction& ConfirmHook()
+{
+    static TallyvoxCalculatorMainFrame::ConfirmFunction hook;
+    return hook;
+}
+
+TallyvoxCalculatorMainFrame::NoticeFunction& NoticeHook()
+{
+    static TallyvoxCalculatorMainFrame::NoticeFunction hook;
+    return hook;
+}
+
+#ifdef __WXGTK__
+// Undo and Redo at the top of the equation field's own context menu; they
+// run the frame's commands.
+void AddUndoItems(GtkEntry*, GtkWidget* popup, gpointer data)
+{
+    if (!GTK_IS_MENU(popup))
+        return;
+    auto* frame = static_cast<TallyvoxCalculatorMainFrame*>(data);
+    const auto item = [&](const char* mnemonic, int id, bool enabled) {
+        GtkWidget* menuItem = gtk_menu_item_new_with_mnemonic(mnemonic);
+        gtk_widget_set_sensitive(menuItem, enabled);
+        g_object_set_data(G_OBJECT(menuItem), "tallyvox-command", GINT_TO_POINTER(id));
+        g_signal_connect(menuItem, "activate", G_CALLBACK(+[](GtkMenuItem* activated, gpointer target) {
+            const int command = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(activated), "tallyvox-command"));
+            wxCommandEvent* event = new wxCommandEvent(wxEVT_MENU, command);
+            static_cast<wxEvtHandler*>(target)->QueueEvent(event);
+        }), frame);
+        return menuItem;
+    };
+    GtkWidget* separator = gtk_separator_menu_item_new();
+    gtk_menu_shell_prepend(GTK_MENU_SHELL(popup), separator);
+    gtk_menu_shell_prepend(GTK_MENU_SHELL(popup),
+                           item("_Redo", TallyvoxCalculatorMainFrame::ID_REDO_LINE, frame->CanRedoLine()));
+    gtk_menu_shell_prepend(GTK_MENU_SHELL(popup),
+                           item("_Undo", TallyvoxCalculatorMainFrame::ID_UNDO_LINE, frame->CanUndoLine()));
+    gtk_widget_show_all(popup);
+}
+#endif
 
 } // namespace
 
@@ -64,7 +129,139 @@ TallyvoxCalculatorMainFrame::TallyvoxCalculatorMainFrame(wxWindow* parent, int i
     m_equationText->ChangeValue(wxT("0"));
     m_equationText->SetSelection(-1, -1);
     m_equationText->Bind(wxEVT_TEXT_PASTE, &TallyvoxCalculatorMainFrame::OnEquationPaste, this);
+    m_equationText->Bind(wxEVT_KEY_DOWN, &TallyvoxCalculatorMainFrame::OnEquationKey, this);
+    m_undo.Reset(CurrentLineState());
     ConnectCopyCommands();
+    AddFileMenu();
+    AddHistoryCommands();
+    AddUndoToEquationContextMenu();
+    // F1 opens the help beside Ctrl+?, and Ctrl+Y redoes beside Ctrl+Shift+Z.
+    wxAcceleratorEntry keys[] = {
+        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, wxID_HELP_CONTENTS),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'Y', ID_REDO_LINE),
+    };
+    SetAcceleratorTable(wxAcceleratorTable(int(std::size(keys)), keys));
+    for (wxChoice* list : {m_widthChoice, m_kindChoice})
+        list->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
+            event.Skip();
+            FocusLineAfterMouseChoice();
+        });
+}
+
+void TallyvoxCalculatorMainFrame::SetNoticeFunction(NoticeFunction function)
+{
+    NoticeHook() = std::move(function);
+}
+
+void TallyvoxCalculatorMainFrame::ShowNotice(const wxString& title, const wxString& text)
+{
+    if (NoticeHook()) {
+        NoticeHook()(m_equationText, title, text);
+        return;
+    }
+    wxRichToolTip tip(title, text);
+    tip.SetIcon(wxICON_WARNING);
+    tip.SetTimeout(8000);
+    tip.ShowFor(m_equationText);
+}
+
+void TallyvoxCalculatorMainFrame::AddFileMenu()
+{
+    wxMenu* fileMenu = new wxMenu;
+    fileMenu->Append(wxID_EXIT, _("&Quit\tCtrl+Q"), _("Close the calculator"));
+    m_menuBar->Insert(0, fileMenu, _("&File"));
+    Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnQuit, this, wxID_EXIT);
+}
+
+void TallyvoxCalculatorMainFrame::OnQuit(wxCommandEvent&)
+{
+    Close();
+}
+
+void TallyvoxCalculatorMainFrame::AddUndoToEquationContextMenu()
+{
+#ifdef __WXGTK__
+    if (GTK_IS_ENTRY(m_equationText->GetHandle()))
+        g_signal_connect(m_equationText->GetHandle(), "populate-popup", G_CALLBACK(AddUndoItems), this);
+#endif
+}
+
+LineUndo::State TallyvoxCalculatorMainFrame::CurrentLineState() const
+{
+    return {m_equationText->GetValue(), m_equationText->GetInsertionPoint()};
+}
+
+void TallyvoxCalculatorMainFrame::OnUndoCommand(wxCommandEvent& event)
+{
+    const std::optional<LineUndo::State> state = event.GetId() == ID_UNDO_LINE ? m_undo.Undo() : m_undo.Redo();
+    if (state)
+        ShowLineState(*state);
+    else
+        wxBell();
+}
+
+void TallyvoxCalculatorMainFrame::ShowLineState(const LineUndo::State& state)
+{
+    m_equationText->ChangeValue(state.text);
+    m_equationText->SetInsertionPoint(state.insertionPoint);
+    if (state.text.empty())
+        ShowCaptions();
+    else
+        PickType();
+}
+
+void TallyvoxCalculatorMainFrame::OnEquationKey(wxKeyEvent& event)
+{
+    // The line has one row: Up and Down never let GTK move the focus to the
+    // next control, where Return could then act on it unseen. They step
+    // through the history instead.
+    switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+        if (m_history->Recall().Position() == 0)
+            m_history->Refresh();
+        Recall(m_history->Recall().Older(std::string(m_equationText->GetValue().utf8_str()),
+                                         SelectedType().value_or(tallyvox::defaultPrimitiveType)));
+        return;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+        Recall(m_history->Recall().Newer());
+        return;
+    case WXK_ESCAPE:
+        if (m_history->Recall().Position() == 0)
+            break;
+        Recall(m_history->Recall().Back());
+        return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        KeepLine();
+        return;
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_HOME:
+    case WXK_END:
+        m_undo.EndGroup();
+        break;
+    default:
+        break;
+    }
+    event.Skip();
+}
+
+void TallyvoxCalculatorMainFrame::FocusLineAfterMouseChoice()
+{
+#ifdef __WXGTK__
+    // The event that made the choice: a button of the mouse, or a key.
+    GdkEvent* current = gtk_get_current_event();
+    const bool byMouse = current != nullptr
+        && (current->type == GDK_BUTTON_PRESS || current->type == GDK_BUTTON_RELEASE
+            || current->type == GDK_TOUCH_END);
+    if (current != nullptr)
+        gdk_event_free(current);
+    if (!byMouse)
+        return;
+#endif
+    CallAfter([this] { m_equationText->SetFocus(); });
 }
 
 void TallyvoxCalculatorMainFrame::OnEquationPaste(wxClipboardTextEvent& event)
@@ -82,14 +279,19 @@ void TallyvoxCalculatorMainFrame::OnEquationPaste(wxClipboardTextEvent& event)
     long to = 0;
     m_equationText->GetSelection(&from, &to);
     const std::size_t kept = static_cast<std::size_t>(m_equationText->GetLastPosition() - (to - from));
-    const std::size_t room = kept < tallyvox::maxEquationLength ? tallyvox::maxEquationLength - kept : 0;
-    if (pasted.length() <= room) {
+    const std::size_t length = kept + pasted.length();
+    if (length <= tallyvox::maxEquationLength) {
+        m_nextChangeIsStep = true;
         event.Skip();
         return;
     }
-    // Replaces the selection, with one text event.
-    m_equationText->WriteText(pasted.Left(room));
+    // A cut line could still be valid and show a value the user never
+    // typed: the paste is refused whole, and the line and results stay.
     wxBell();
+    ShowNotice(_("Paste refused"),
+               wxString::Format(_("The line would have %zu characters; at most %zu are accepted. "
+                                  "The line is unchanged."),
+                                length, tallyvox::maxEquationLength));
 }
 
 TallyvoxCalculatorMainFrame::~TallyvoxCalculatorMainFrame() = default;
@@ -119,11 +321,21 @@ void TallyvoxCalculatorMainFrame::OnHelp(wxCommandEvent&)
 
 void TallyvoxCalculatorMainFrame::EquationChanged(wxCommandEvent&)
 {
+    // An edited line is the draft again, whatever it was recalled from.
+    m_history->Recall().Reset();
+    if (m_nextChangeIsStep)
+        m_undo.Replaced(CurrentLineState());
+    else
+        m_undo.Typed(CurrentLineState());
+    m_nextChangeIsStep = false;
     PickType();
 }
 
 void TallyvoxCalculatorMainFrame::UpdateBitWidth(wxCommandEvent&)
 {
+    // Results computed in another type are not left beside the new one.
+    if (m_equationText->GetValue().empty())
+        ShowCaptions();
     PickType();
 }
 
@@ -134,16 +346,8 @@ void TallyvoxCalculatorMainFrame::ChangeDataType(wxCommandEvent&)
     // float is never narrower than 32 bits), or else the widest.
     const std::optional<std::string_view> kind = SelectedKind();
     if (kind) {
-        const std::vector<std::string_view> widths = typelists::WidthsOf(*kind);
         const std::optional<std::string_view> before = SelectedWidth();
-        bool same = m_widthChoice->GetCount() == widths.size();
-        for (unsigned n = 0; same && n < widths.size(); ++n)
-            same = m_widthChoice->GetString(n) == typelists::ItemText(widths[n]);
-        if (!same) {
-            m_widthChoice->Clear();
-            for (std::string_view width : widths)
-                m_widthChoice->Append(typelists::ItemText(width));
-        }
+        const std::vector<std::string_view> widths = FillWidthList(*kind);
         if (before) {
             const auto bitsOf = [&](std::string_view width) {
                 for (const tallyvox::PrimitiveTypeInfo& info : tallyvox::PrimitiveTypes())
@@ -158,6 +362,46 @@ void TallyvoxCalculatorMainFrame::ChangeDataType(wxCommandEvent&)
             m_widthChoice->SetSelection(choice);
         }
     }
+    if (m_equationText->GetValue().empty())
+        ShowCaptions();
+    PickType();
+}
+
+std::vector<std::string_view> TallyvoxCalculatorMainFrame::FillWidthList(std::string_view kind)
+{
+    const std::vector<std::string_view> widths = typelists::WidthsOf(kind);
+    bool same = m_widthChoice->GetCount() == widths.size();
+    for (unsigned n = 0; same && n < widths.size(); ++n)
+        same = m_widthChoice->GetString(n) == typelists::ItemText(widths[n]);
+    if (!same) {
+        m_widthChoice->Clear();
+        for (std::string_view width : widths)
+            m_widthChoice->Append(typelists::ItemText(width));
+    }
+    return widths;
+}
+
+void TallyvoxCalculatorMainFrame::SelectType(tallyvox::PrimitiveType type)
+{
+    const tallyvox::PrimitiveTypeInfo& info = tallyvox::InfoOf(type);
+    const std::vector<std::string_view> kinds = typelists::Kinds();
+    for (unsigned n = 0; n < kinds.size(); ++n)
+        if (kinds[n] == info.kind)
+            m_kindChoice->SetSelection(int(n));
+    const std::vector<std::string_view> widths = FillWidthList(info.kind);
+    for (unsigned n = 0; n < widths.size(); ++n)
+        if (widths[n] == info.width)
+            m_widthChoice->SetSelection(int(n));
+}
+
+void TallyvoxCalculatorMainFrame::StartWith(tallyvox::PrimitiveType type, const std::optional<std::string>& line)
+{
+    SelectType(type);
+    if (line) {
+        m_equationText->ChangeValue(wxString::FromUTF8(*line));
+        m_equationText->SetInsertionPointEnd();
+    }
+    // A line given on the command line is shown evaluated at once.
     PickType();
 }
 
@@ -183,7 +427,17 @@ std::optional<std::string_view> TallyvoxCalculatorMainFrame::SelectedWidth() con
 
 void TallyvoxCalculatorMainFrame::Clear(wxCommandEvent&)
 {
+    // A step of its own, which Undo brings back.
+    m_nextChangeIsStep = true;
     m_equationText->Clear();
+    m_nextChangeIsStep = false;
+    m_undo.Replaced(CurrentLineState());
+    ShowCaptions();
+    m_equationText->SetFocus();
+}
+
+void TallyvoxCalculatorMainFrame::ShowCaptions()
+{
     m_intResult->SetLabel(Caption(tallyvox::texts::intCaption));
     m_uintResult->SetLabel(Caption(tallyvox::texts::uintCaption));
     m_hexResult->SetLabel(Caption(tallyvox::texts::hexCaption));
@@ -191,6 +445,7 @@ void TallyvoxCalculatorMainFrame::Clear(wxCommandEvent&)
     m_binaryResult->SetLabel(Caption(tallyvox::texts::binaryCaption));
     FitResultFields();
     m_showingResults = false;
+    m_showingError = false;
 }
 
 void TallyvoxCalculatorMainFrame::PickType()
@@ -213,8 +468,9 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType typ
     // The engine reads the line as UTF-8 bytes.
     const wxString line = m_equationText->GetValue();
     const wxScopedCharBuffer equation = line.ToUTF8();
-    const tallyvox::ResultTexts texts =
-        tallyvox::EvaluateEquation(m_solver, type, std::string(equation.data(), equation.length())).texts;
+    const tallyvox::Evaluation evaluation =
+        tallyvox::EvaluateEquation(m_solver, type, std::string(equation.data(), equation.length()));
+    const tallyvox::ResultTexts& texts = evaluation.texts;
 
     // Results are shown literally: an "&" in a remainder is not a mnemonic.
     m_hexResult->SetLabelText(wxString::FromUTF8(texts.hex));
@@ -222,8 +478,14 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType typ
     m_intResult->SetLabelText(wxString::FromUTF8(texts.intText));
     m_binaryResult->SetLabelText(wxString::FromUTF8(texts.binary));
     m_uintResult->SetLabelText(wxString::FromUTF8(texts.uintText));
+    m_resultFitter.SetShortForm(m_floatResult, wxString::FromUTF8(texts.floatText),
+                                wxString::FromUTF8(evaluation.floatExponentText));
     FitResultFields();
     m_showingResults = true;
+    m_showingError = evaluation.status != tallyvox::SolveStatus::Success;
+    m_lastLine.assign(equation.data(), equation.length());
+    m_lastType = type;
+    m_lastEvaluation = evaluation;
 }
 
 void TallyvoxCalculatorMainFrame::ConnectCopyCommands()
@@ -239,6 +501,10 @@ void TallyvoxCalculatorMainFrame::ConnectCopyCommands()
 void TallyvoxCalculatorMainFrame::AddEditMenu()
 {
     m_editMenu = new wxMenu;
+    m_editMenu->Append(ID_UNDO_LINE, _("&Undo\tCtrl+Z"), _("Undo the last change of the line"));
+    m_editMenu->Append(ID_REDO_LINE, _("&Redo\tCtrl+Shift+Z"), _("Redo what was undone (also Ctrl+Y)"));
+    m_editMenu->AppendSeparator();
+    Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnUndoCommand, this, ID_UNDO_LINE, ID_REDO_LINE);
     const wxStaticText* fields[] = {m_hexResult, m_intResult, m_floatResult, m_uintResult, m_binaryResult};
     for (int n = 0; n < 5; ++n) {
         const wxString view = accessibility::ResultViewName(fields[n]->GetId());
@@ -265,6 +531,8 @@ void TallyvoxCalculatorMainFrame::OnEditMenuOpen(wxMenuEvent& event)
     const wxStaticText* fields[] = {m_hexResult, m_intResult, m_floatResult, m_uintResult, m_binaryResult};
     for (int n = 0; n < 5; ++n)
         m_editMenu->Enable(ID_COPY_HEX + n, HasResult(fields[n]));
+    m_editMenu->Enable(ID_UNDO_LINE, m_undo.CanUndo());
+    m_editMenu->Enable(ID_REDO_LINE, m_undo.CanRedo());
 }
 
 void TallyvoxCalculatorMainFrame::OnEditMenuClose(wxMenuEvent& event)
@@ -272,7 +540,7 @@ void TallyvoxCalculatorMainFrame::OnEditMenuClose(wxMenuEvent& event)
     event.Skip();
     if (event.GetMenu() != m_editMenu)
         return;
-    for (int id = ID_COPY_HEX; id <= ID_COPY_BINARY; ++id)
+    for (int id = ID_COPY_HEX; id <= ID_REDO_LINE; ++id)
         m_editMenu->Enable(id, true);
 }
 
@@ -311,15 +579,191 @@ void TallyvoxCalculatorMainFrame::OnResultDoubleClick(wxMouseEvent& event)
 
 bool TallyvoxCalculatorMainFrame::HasResult(const wxStaticText* field) const
 {
+    // An error text in the Int field is a message, not a result; the rest of
+    // the line in the Binary field can be copied.
+    if (m_showingError && field == m_intResult)
+        return false;
     return m_showingResults && !field->GetLabelText().empty();
 }
 
-bool TallyvoxCalculatorMainFrame::CopyResult(const wxStaticText* field) const
+bool TallyvoxCalculatorMainFrame::CopyResult(const wxStaticText* field)
 {
     if (!HasResult(field))
         return false;
+    bool copied = false;
+    {
+        wxClipboardLocker clipboard;
+        if (!clipboard)
+            return false;
+        copied = wxTheClipboard->SetData(new wxTextDataObject(m_resultFitter.FullText(field)));
+    }
+    // A copied result is a result the user wanted: its line is kept.
+    if (copied)
+        KeepLine();
+    return copied;
+}
+
+std::optional<tallyvox::PrimitiveType> TallyvoxCalculatorMainFrame::SelectedType() const
+{
+    const std::optional<std::string_view> kind = SelectedKind();
+    const std::optional<std::string_view> width = SelectedWidth();
+    if (!kind || !width)
+        return std::nullopt;
+    return typelists::TypeOf(*kind, *width);
+}
+
+void TallyvoxCalculatorMainFrame::SetConfirmFunction(ConfirmFunction function)
+{
+    ConfirmHook() = std::move(function);
+}
+
+bool TallyvoxCalculatorMainFrame::Confirm(const wxString& message, const wxString& caption)
+{
+    if (ConfirmHook())
+        return ConfirmHook()(message, caption);
+    return wxMessageBox(message, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, nullptr) == wxYES;
+}
+
+void TallyvoxCalculatorMainFrame::AddHistoryCommands()
+{
+    m_history = std::make_unique<tallyvox::history::History>(
+        tallyvox::history::HistoryFile(tallyvox::history::HistoryFile::DefaultPath()));
+    m_history->SetSaving(settings::Get(settings::keepHistory));
+
+    m_editMenu->AppendSeparator();
+    m_editMenu->AppendCheckItem(ID_KEEP_HISTORY, _("&Keep History"),
+                                _("Save kept lines in the history file (what is saved stays until Clear History)"));
+    m_editMenu->Check(ID_KEEP_HISTORY, m_history->Saving());
+    m_editMenu->Append(ID_CLEAR_HISTORY, _("C&lear History..."), _("Empty the history list and its file"));
+
+    m_viewMenu = new wxMenu;
+    m_viewMenu->AppendCheckItem(ID_VIEW_HISTORY, _("&History\tCtrl+H"), _("Show or hide the list of kept lines"));
+    m_menuBar->Insert(m_menuBar->FindMenu(_("&Help")), m_viewMenu, _("&View"));
+
+    m_historyList = new HistoryList(this, ID_HISTORY_LIST, *m_history);
+    m_historyList->SetFont(GetFont());
+    accessibility::NameControl(m_historyList, wxT("History"));
+    // Under the controls, above the strip at the bottom of the window.
+    GetSizer()->Insert(GetSizer()->GetItemCount() - 1, m_historyList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
+    m_historyList->Hide();
+    m_historyList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &TallyvoxCalculatorMainFrame::OnHistoryActivated, this);
+    m_historyList->Bind(wxEVT_CONTEXT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryContextMenu, this);
+    Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryCommand, this, ID_VIEW_HISTORY, ID_HISTORY_DELETE);
+    if (settings::Get(settings::historyPanelShown))
+        ShowHistoryPanel(true);
+}
+
+void TallyvoxCalculatorMainFrame::ShowHistoryPanel(bool shown)
+{
+    m_viewMenu->Check(ID_VIEW_HISTORY, shown);
+    if (m_historyList->IsShown() == shown)
+        return;
+    if (shown) {
+        m_history->Refresh();
+        m_historyList->Refresh();
+    }
+    m_historyList->Show(shown);
+    FixHeightToLayout();
+}
+
+void TallyvoxCalculatorMainFrame::ShowHistoryNotice()
+{
+    if (const std::optional<std::string> notice = m_history->TakeNotice())
+        ShowNotice(_("History"), wxString::FromUTF8(*notice));
+}
+
+void TallyvoxCalculatorMainFrame::KeepLine()
+{
+    const wxString shown = m_equationText->GetValue();
+    if (shown.empty() || m_lastEvaluation.status != tallyvox::SolveStatus::Success
+        || std::string(shown.utf8_str()) != m_lastLine || SelectedType() != m_lastType)
+        return;
+    if (m_history->Keep(m_lastLine, m_lastType, m_lastEvaluation) && m_historyList->IsShown())
+        m_historyList->Refresh();
+    ShowHistoryNotice();
+}
+
+void TallyvoxCalculatorMainFrame::Recall(const std::optional<tallyvox::history::RecallCursor::Line>& line)
+{
+    if (!line) {
+        wxBell();
+        return;
+    }
+    SelectType(line->type);
+    m_equationText->ChangeValue(wxString::FromUTF8(line->line));
+    m_equationText->SetInsertionPointEnd();
+    m_undo.Replaced(CurrentLineState());
+    if (line->line.empty())
+        ShowCaptions();
+    else
+        PickType();
+}
+
+void TallyvoxCalculatorMainFrame::OnHistoryActivated(wxListEvent& event)
+{
+    const long index = event.GetIndex();
+    const auto& entries = m_history->Entries();
+    if (index < 0 || index >= long(entries.size()))
+        return;
+    const tallyvox::history::Entry& entry = entries[std::size_t(index)];
+    m_history->Recall().Reset();
+    Recall(tallyvox::history::RecallCursor::Line{entry.line, entry.type});
+    m_equationText->SetFocus();
+}
+
+void TallyvoxCalculatorMainFrame::OnHistoryContextMenu(wxContextMenuEvent&)
+{
+    const long index = m_historyList->FocusedEntry();
+    if (index < 0)
+        return;
+    wxMenu menu;
+    menu.Append(ID_HISTORY_COPY_LINE, _("Copy &Line"));
+    for (std::size_t n = 0; n < tallyvox::views.size(); ++n)
+        menu.Append(ID_HISTORY_COPY_VIEW + int(n),
+                    wxString::Format(_("Copy %s"), wxString::FromUTF8(tallyvox::views[n].accessibleName)));
+    menu.AppendSeparator();
+    menu.Append(ID_HISTORY_DELETE, _("&Delete"));
+    const int chosen = m_historyList->GetPopupMenuSelectionFromUser(menu);
+    if (chosen == wxID_NONE)
+        return;
+    const tallyvox::history::Entry entry = m_history->Entries()[std::size_t(index)];
+    wxString text;
+    if (chosen == ID_HISTORY_DELETE) {
+        m_history->Remove(std::size_t(index));
+        m_historyList->Refresh();
+        ShowHistoryNotice();
+        return;
+    }
+    if (chosen == ID_HISTORY_COPY_LINE)
+        text = wxString::FromUTF8(entry.line);
+    else
+        text = wxString::FromUTF8(entry.texts.*tallyvox::views[std::size_t(chosen - ID_HISTORY_COPY_VIEW)].text);
     wxClipboardLocker clipboard;
-    if (!clipboard)
-        return false;
-    return wxTheClipboard->SetData(new wxTextDataObject(field->GetLabelText()));
+    if (!!clipboard)
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+}
+
+void TallyvoxCalculatorMainFrame::OnHistoryCommand(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case ID_VIEW_HISTORY:
+        ShowHistoryPanel(!m_historyList->IsShown());
+        settings::Set(settings::historyPanelShown, m_historyList->IsShown());
+        break;
+    case ID_KEEP_HISTORY:
+        m_history->SetSaving(event.IsChecked());
+        settings::Set(settings::keepHistory, event.IsChecked());
+        break;
+    case ID_CLEAR_HISTORY:
+        if (Confirm(_("Delete every kept line from the history list and its file? This cannot be undone."),
+                    _("Clear History"))) {
+            m_history->Clear();
+            m_historyList->Refresh();
+            ShowHistoryNotice();
+        }
+        break;
+    default:
+        event.Skip();
+        break;
+    }
 }

@@ -3,14 +3,20 @@
 #ifndef TALLYVOX_WINDOW_TALLYVOXCALCULATORMAINFRAME_H
 #define TALLYVOX_WINDOW_TALLYVOXCALCULATORMAINFRAME_H
 
+#include "History.h"
+#include "HistoryList.h"
+#include "LineUndo.h"
 #include "MacCalculatorMainFrame.h"
 
 #include "EquationSolver.h"
 #include "Evaluation.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class TallyvoxCalculatorMainFrame : public MacCalculatorMainFrame {
 public:
@@ -26,10 +32,38 @@ public:
         ID_COPY_FLOAT,
         ID_COPY_UINT,
         ID_COPY_BINARY,
+        ID_UNDO_LINE,
+        ID_REDO_LINE,
+        ID_VIEW_HISTORY,
+        ID_KEEP_HISTORY,
+        ID_CLEAR_HISTORY,
+        ID_HISTORY_LIST,
+        ID_HISTORY_COPY_LINE,
+        ID_HISTORY_COPY_VIEW, // one per view, in the views' order
+        ID_HISTORY_DELETE = ID_HISTORY_COPY_VIEW + 5,
     };
+
+    // Asks a yes-or-no question (message, caption); true for yes.
+    // Replaceable so that tests can answer.
+    using ConfirmFunction = std::function<bool(const wxString& message, const wxString& caption)>;
+    static void SetConfirmFunction(ConfirmFunction function);
+
+    // Shows a short notice that the user sees without sound, near the
+    // equation field (text). Replaceable so that tests can observe it.
+    using NoticeFunction = std::function<void(wxWindow* near, const wxString& title, const wxString& text)>;
+    static void SetNoticeFunction(NoticeFunction function);
 
     TallyvoxCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size, int style);
     ~TallyvoxCalculatorMainFrame() override;
+
+    bool CanUndoLine() const { return m_undo.CanUndo(); }
+    bool CanRedoLine() const { return m_undo.CanRedo(); }
+
+    // Chooses `type` in the two lists without evaluating.
+    void SelectType(tallyvox::PrimitiveType type);
+    // Starts with `type` chosen and, when given, `line` in the equation field
+    // instead of "0", and shows the line evaluated.
+    void StartWith(tallyvox::PrimitiveType type, const std::optional<std::string>& line);
 
     // Replaces the function that shows the Help and About boxes; an empty
     // function restores wxMessageBox without a parent window.
@@ -49,6 +83,13 @@ protected:
 
     // Evaluates the equation line in `type` and writes the five fields.
     void EvaluateExpression(tallyvox::PrimitiveType type);
+
+    // The type the two lists choose, if they choose one.
+    std::optional<tallyvox::PrimitiveType> SelectedType() const;
+
+    // Puts the widths of `kind` into the width list unless it holds them
+    // already, and returns them; the selection is left to the caller.
+    std::vector<std::string_view> FillWidthList(std::string_view kind);
 
     // The kind and width the lists select, as the engine names them.
     std::optional<std::string_view> SelectedKind() const;
@@ -73,14 +114,56 @@ private:
     void OnEditMenuClose(wxMenuEvent& event);
     // Puts the field's text on the clipboard as it shows; false when the
     // field shows no result (its caption, or nothing).
-    bool CopyResult(const wxStaticText* field) const;
+    bool CopyResult(const wxStaticText* field);
     bool HasResult(const wxStaticText* field) const;
 
-    // A paste longer than the room left in the equation field is cut to that
-    // room, as typing stops at the field's limit.
+    // A paste that would make the line longer than the field's limit is
+    // refused whole: the line and the results stay, and a notice says why.
     void OnEquationPaste(wxClipboardTextEvent& event);
+    void ShowNotice(const wxString& title, const wxString& text);
+
+    // Keys of the equation field: Up and Down never move the focus out of it.
+    void OnEquationKey(wxKeyEvent& event);
+    // After a choice in a list made with the mouse, typing goes on in the line.
+    void FocusLineAfterMouseChoice();
+
+    // History: Enter in the line, or a copied result, keeps the line with its
+    // type; Up, Down and Escape recall; the panel lists what was kept.
+    void KeepLine();
+    void Recall(const std::optional<tallyvox::history::RecallCursor::Line>& line);
+    void AddHistoryCommands();
+    void OnHistoryCommand(wxCommandEvent& event);
+    void OnHistoryActivated(wxListEvent& event);
+    void OnHistoryContextMenu(wxContextMenuEvent& event);
+    void ShowHistoryPanel(bool shown);
+    void ShowHistoryNotice();
+    static bool Confirm(const wxString& message, const wxString& caption);
+
+    // Undo and Redo of the line.
+    void OnUndoCommand(wxCommandEvent& event);
+    void AddUndoToEquationContextMenu();
+    // Puts a state of the line into the field (without a change event) and
+    // shows it evaluated, or the captions for an empty line.
+    void ShowLineState(const LineUndo::State& state);
+    LineUndo::State CurrentLineState() const;
+    // The five fields show their captions, as after Clear.
+    void ShowCaptions();
+    void AddFileMenu();
+    void OnQuit(wxCommandEvent& event);
 
     wxMenu* m_editMenu = nullptr;
+    wxMenu* m_viewMenu = nullptr;
+    std::unique_ptr<tallyvox::history::History> m_history;
+    HistoryList* m_historyList = nullptr;
+    // The last evaluation shown, of the line and type it was computed for.
+    std::string m_lastLine;
+    tallyvox::PrimitiveType m_lastType = tallyvox::defaultPrimitiveType;
+    tallyvox::Evaluation m_lastEvaluation;
+    LineUndo m_undo;
+    // The next change of the line is a step of its own (a paste, Clear).
+    bool m_nextChangeIsStep = false;
+    // The fields show an error text (in the Int field) rather than a value.
+    bool m_showingError = false;
     tallyvox::EquationSolver m_solver;
     // False while the fields show their captions (at start-up and after Clear).
     bool m_showingResults = false;

@@ -16,10 +16,6 @@ The accessibility bus and its registry are started on demand by the session
 bus (package at-spi2-core).
 """
 
-import os
-import sys
-import unittest
-
 from CalculatorAtspi import (
     CAPTIONS,
     FIELD_NAMES,
@@ -33,6 +29,7 @@ from CalculatorAtspi import (
     describe,
     has_state,
     key,
+    main,
     pump,
     relation_targets,
     text_of,
@@ -77,7 +74,8 @@ class CalculatorWindow(CalculatorSession):
         edit = self.find_one("menu", "Edit")
         self.assertEqual(
             [item.get_name() for item in walk(edit) if item.get_role() == Atspi.Role.MENU_ITEM],
-            ["Copy Hex", "Copy Int", "Copy Float", "Copy Unsigned int", "Copy Binary"],
+            ["Undo", "Redo", "Copy Hex", "Copy Int", "Copy Float", "Copy Unsigned int", "Copy Binary",
+             "Keep History", "Clear History..."],
         )
         self.find_one("menu item", "Help me Tallyvox!")
 
@@ -187,8 +185,32 @@ class CalculatorWindow(CalculatorSession):
         self.assertEqual(text_of(equation), "")
 
 
+class HistoryByKeyboard(CalculatorSession):
+    """The history list, used without a mouse and read through AT-SPI."""
+
+    def test_kept_lines_are_listed_named_and_recalled(self):
+        equation = self.find_one("text", "Equation")
+        self.click(equation)
+        self.assertTrue(wait_until(lambda: has_state(equation, Atspi.StateType.FOCUSED)))
+        key("ctrl+a")
+        xdotool("type", "--delay", "50", "6*7")
+        key("Return")  # kept
+        key("ctrl+a")
+        xdotool("type", "--delay", "50", "1+1")
+        key("Return")
+        key("ctrl+h")
+        history = wait_until(lambda: self.find("table", "History"))
+        self.assertIsNotNone(history, "no table named History after Ctrl+H")
+        cells = lambda: [text_of(c) or c.get_name() for c in walk(history) if c.get_role_name() == "table cell"]
+        self.assertTrue(wait_until(lambda: "6*7" in cells() and "1+1" in cells()), cells())
+        # Up recalls the newest kept line without leaving the field.
+        key("Up")
+        self.assertTrue(wait_until(lambda: text_of(equation) == "1+1"), text_of(equation))
+        key("Up")
+        self.assertTrue(wait_until(lambda: text_of(equation) == "6*7"), text_of(equation))
+        self.assertTrue(has_state(equation, Atspi.StateType.FOCUSED))
+        self.assertTrue(wait_until(lambda: text_of(self.find_one("label", "Int")) == "42"))
+
+
 if __name__ == "__main__":
-    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
-        sys.exit(f"usage: {sys.argv[0]} path/to/tallyvox [unittest options]")
-    CalculatorSession.program = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    main()

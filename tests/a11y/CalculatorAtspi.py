@@ -9,6 +9,8 @@ through the X server (XTest, with xdotool).
 
 import os
 import subprocess
+import tempfile
+import sys
 import time
 import unittest
 
@@ -167,9 +169,18 @@ class CalculatorSession(unittest.TestCase):
     def environment(self):
         return None  # this process's own
 
+    def arguments(self):
+        return []  # the window program's command line after its name
+
     def setUp(self):
         self.last_focus = None
-        self.process = subprocess.Popen([self.program], env=self.environment())
+        # What the window keeps between runs goes to a folder of this test.
+        saved = tempfile.TemporaryDirectory(prefix="tallyvox-a11y-")
+        self.addCleanup(saved.cleanup)
+        environment = dict(self.environment() or os.environ)
+        environment.setdefault("XDG_CONFIG_HOME", os.path.join(saved.name, "config"))
+        environment.setdefault("XDG_STATE_HOME", os.path.join(saved.name, "state"))
+        self.process = subprocess.Popen([self.program, *self.arguments()], env=environment)
         self.addCleanup(self.stop_program)
         self.frame = wait_until(self.find_frame, START_TIMEOUT)
         self.assertIsNotNone(
@@ -284,3 +295,12 @@ class CalculatorSession(unittest.TestCase):
         extents = accessible.get_extents(Atspi.CoordType.SCREEN)
         xdotool("mousemove", "--sync", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2))
         xdotool("click", "1")
+
+
+def main():
+    """Runs the test cases of the script started as the main program on the
+    window program named by its first argument."""
+    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
+        sys.exit(f"usage: {sys.argv[0]} path/to/tallyvox [unittest options]")
+    CalculatorSession.program = sys.argv.pop(1)
+    unittest.main(module="__main__", verbosity=2)

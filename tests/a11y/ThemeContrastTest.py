@@ -25,7 +25,6 @@ import collections
 import os
 import subprocess
 import sys
-import unittest
 
 from CalculatorAtspi import (
     KIND_LIST,
@@ -34,6 +33,7 @@ from CalculatorAtspi import (
     Atspi,
     CalculatorSession,
     key,
+    main,
     pump,
     text_of,
     wait_until,
@@ -238,7 +238,4 @@ class DarkThemeOnWayland(OnWayland, DarkTheme):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
-        sys.exit(f"usage: {sys.argv[0]} path/to/tallyvox [unittest options]")
-    CalculatorSession.program = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    main()

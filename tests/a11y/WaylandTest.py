@@ -19,10 +19,8 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
-import unittest
 
 from CalculatorAtspi import (
     CAPTIONS,
@@ -34,8 +32,9 @@ from CalculatorAtspi import (
     CalculatorSession,
     EventLog,
     has_state,
-    stop_process,
     key,
+    main,
+    stop_process,
     text_of,
     wait_until,
     xdotool,
@@ -229,7 +228,4 @@ class WaylandWindow(CalculatorSession):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
-        sys.exit(f"usage: {sys.argv[0]} path/to/tallyvox [unittest options]")
-    CalculatorSession.program = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    main()

@@ -16,65 +16,44 @@
 namespace {
 
 using tallyvox::test::ReadFile;
-
-struct CliRun {
-    std::string out;
-    std::string err;
-    int status = -1;
-
-    std::vector<std::string> OutLines() const { return tallyvox::test::Lines(out); }
-};
-
-// Runs the CLI with `args`, feeding `input` on standard input.
-CliRun RunCli(const std::vector<std::string>& args, const std::string& input = "")
-{
-    char dir[] = "/tmp/tallyvox-cli-test-XXXXXX";
-    if (!mkdtemp(dir))
-        throw std::runtime_error("mkdtemp failed");
-    const std::string base = dir;
-    const std::string in = base + "/in", out = base + "/out", err = base + "/err";
-    std::ofstream(in, std::ios::binary) << input;
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int inFd = open(in.c_str(), O_RDONLY);
-        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(inFd, 0);
-        dup2(outFd, 1);
-        dup2(errFd, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TALLYVOX_CLI_PATH));
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(TALLYVOX_CLI_PATH, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    CliRun run;
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::remove(in.c_str());
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    rmdir(dir);
-    return run;
-}
+using tallyvox::test::RunCli;
+using CliRun = tallyvox::test::ProgramRun;
 
 nlohmann::ordered_json ParseLine(const std::string& line)
 {
     return nlohmann::ordered_json::parse(line);
 }
 
+// The five texts in the reading order, at the type's width: a narrow type
+// and each of the 64-bit ones.
 TEST(CliPlain, PrintsFiveTextsInReadingOrder)
 {
-    const CliRun run = RunCli({"-t", "u8", "200+100"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "Hex: 0x2c\nInt: 44\nFloat: 44.000000\nuInt: +44\nBinary: 0b00101100\n");
-    EXPECT_EQ(run.err, "");
+    const std::string ones64(64, '1');
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"-t", "u8", "200+100"}, "Hex: 0x2c\nInt: 44\nFloat: 44.000000\nuInt: +44\nBinary: 0b00101100\n"},
+        {{"-t", "i64", "0x7FFFFFFFFFFFFFFF+1"},
+            "Hex: 0x8000000000000000\nInt: -9223372036854775808\nFloat: -9223372036854775808.000000\n"
+            "uInt: +9223372036854775808\nBinary: 0b1" + std::string(63, '0') + "\n"},
+        {{"-t", "i64", "1<<63>>63"},
+            "Hex: 0xffffffffffffffff\nInt: -1\nFloat: -1.000000\nuInt: +18446744073709551615\nBinary: 0b" + ones64
+                + "\n"},
+        {{"-t", "u64", "--", "-1"},
+            "Hex: 0xffffffffffffffff\nInt: -1\nFloat: 18446744073709551616.000000\nuInt: +18446744073709551615\n"
+            "Binary: 0b" + ones64 + "\n"},
+        {{"-t", "f64", "0.1+0.2"},
+            "Hex: 0x0\nInt: 0\nFloat: 0.300000\nuInt: +0\n"
+            "Binary: *Bitwise* binary: 0b0011111111010011001100110011001100110011001100110011001100110100\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
 }
 
 TEST(CliPlain, EachTypeOptionSelectsItsType)
@@ -83,7 +62,8 @@ TEST(CliPlain, EachTypeOptionSelectsItsType)
         const char* type;
         const char* intLine;
     } cases[] = {{"i32", "Int: 300"}, {"i16", "Int: 300"}, {"i8", "Int: 44"}, {"u32", "Int: 300"},
-        {"u16", "Int: 300"}, {"u8", "Int: 44"}, {"f32", "Int: 300"}};
+        {"u16", "Int: 300"}, {"u8", "Int: 44"}, {"f32", "Int: 300"}, {"i64", "Int: 300"}, {"u64", "Int: 300"},
+        {"f64", "Int: 300"}};
     for (const auto& c : cases) {
         const CliRun run = RunCli({"--type", c.type, "200+100"});
         EXPECT_EQ(run.status, 0) << c.type;
@@ -146,26 +126,6 @@ TEST(CliJson, EachTypeNameGivesItsOwnTexts)
     }
 }
 
-// The examples of the 64-bit types, as a user types them.
-TEST(CliPlain, SixtyFourBitExamples)
-{
-    const CliRun wrapped = RunCli({"-t", "i64", "0x7FFFFFFFFFFFFFFF+1"});
-    EXPECT_EQ(wrapped.out, "Hex: 0x8000000000000000\nInt: -9223372036854775808\nFloat: -9223372036854775808.000000\n"
-                           "uInt: +9223372036854775808\nBinary: 0b1" + std::string(63, '0') + "\n");
-    const CliRun minusOne = RunCli({"-t", "u64", "--", "-1"});
-    EXPECT_NE(minusOne.out.find("\nuInt: +18446744073709551615\nBinary: 0b" + std::string(64, '1') + "\n"),
-        std::string::npos) << minusOne.out;
-    const CliRun sum = RunCli({"-t", "f64", "0.1+0.2"});
-    EXPECT_EQ(sum.out, "Hex: 0x0\nInt: 0\nFloat: 0.300000\nuInt: +0\n"
-                       "Binary: *Bitwise* binary: 0b0011111111010011001100110011001100110011001100110011001100110100\n");
-    EXPECT_NE(RunCli({"-t", "i64", "1<<63>>63"}).out.find("\nInt: -1\n"), std::string::npos);
-    const CliRun division = RunCli({"-t", "i64", "10%0"});
-    EXPECT_EQ(division.status, 1);
-    EXPECT_EQ(division.err, "Division by zero\n");
-    const std::string help = RunCli({"--help"}).out;
-    EXPECT_NE(help.find("i64, i32, i16, i8, u64, u32, u16, u8, f64, f32"), std::string::npos) << help;
-}
-
 TEST(CliPlain, FloatNaNShowsItsBitPattern)
 {
     const CliRun run = RunCli({"-t", "f32", "0/0"});
@@ -180,10 +140,12 @@ TEST(CliPlain, ErrorsGoToStandardErrorAndSetStatus)
     EXPECT_EQ(syntax.out, "");
     EXPECT_EQ(syntax.err, "Equation Error at: +\n");
 
-    const CliRun division = RunCli({"10/0"});
-    EXPECT_EQ(division.status, 1);
-    EXPECT_EQ(division.out, "");
-    EXPECT_EQ(division.err, "Division by zero\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"10/0"}, {"-t", "i64", "10%0"}}) {
+        const CliRun division = RunCli(args);
+        EXPECT_EQ(division.status, 1) << args.back();
+        EXPECT_EQ(division.out, "") << args.back();
+        EXPECT_EQ(division.err, "Division by zero\n") << args.back();
+    }
 
     const CliRun early = RunCli({"~("});
     EXPECT_EQ(early.status, 1);
@@ -286,10 +248,86 @@ TEST(CliUsage, UnknownOptionOrTypeIsNamedWithStatusTwo)
     EXPECT_NE(missing.err.find("option '-t' is missing"), std::string::npos); // as typed, not '--type'
     const CliRun abbreviated = RunCli({"--ty"});
     EXPECT_NE(abbreviated.err.find("option '--ty' is missing"), std::string::npos);
-    EXPECT_EQ(RunCli({"--help"}).status, 0);
+    const CliRun help = RunCli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("i64, i32, i16, i8, u64, u32, u16, u8, f64, f32"), std::string::npos) << help.out;
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("tallyvox-cli ", 0), 0u);
+}
+
+// --bits goes on after the five texts with the engine's anatomy items; an
+// answer without --bits, and every failure, stays as it was.
+TEST(CliBits, PlainLinesFollowTheFiveTexts)
+{
+    const CliRun f64 = RunCli({"--bits", "-t", "f64", "0.1+0.2"});
+    EXPECT_EQ(f64.status, 0);
+    EXPECT_EQ(f64.out,
+        "Hex: 0x0\nInt: 0\nFloat: 0.300000\nuInt: +0\n"
+        "Binary: *Bitwise* binary: 0b0011111111010011001100110011001100110011001100110011001100110100\n"
+        "Sign: +\nExponent: -2\nStored exponent: 1021\n"
+        "Significand: 1.20000000000000017763568394002504646778106689453125\nClass: normal\nPayload: none\n"
+        "Exact value: 0.3000000000000000444089209850062616169452667236328125\nHex float: 0x1.3333333333334p-2\n"
+        "Ulp: 0.000000000000000055511151231257827021181583404541015625\nUlp hex float: 0x1p-54\n");
+    const CliRun u32 = RunCli({"-t", "u32", "--bits", "0x80000001", "0"});
+    EXPECT_EQ(u32.out,
+        "Hex: 0x80000001\nInt: -2147483647\nFloat: 2147483648.000000\nuInt: +2147483649\n"
+        "Binary: 0b10000000000000000000000000000001\nSet bits: 2\nHighest set bit: 31\nLowest set bit: 0\n"
+        "Hex: 0x0\nInt: 0\nFloat: 0.000000\nuInt: +0\nBinary: 0b00000000000000000000000000000000\n"
+        "Set bits: 0\nHighest set bit: none\nLowest set bit: none\n");
+}
+
+TEST(CliBits, JsonMembersFollowTheFiveTexts)
+{
+    const CliRun run = RunCli({"--json", "--bits", "-t", "f32"}, "0.0/0\n-0.0\n");
+    const auto lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[0],
+        R"({"expression": "0.0/0", "type": "f32", "ok": true, "hex": "0x80000000", "int": "-2147483648", )"
+        R"("float": "-nan", "uint": "+2147483648", "binary": "*Bitwise* binary: 0b11111111110000000000000000000000", )"
+        R"("sign": "-", "exponent": null, "stored_exponent": 255, "significand": null, "class": "quiet NaN", )"
+        R"("payload": "0x0", "exact": "-nan", "hex_float": "-nan", "ulp": null, "ulp_hex_float": null})");
+    const auto zero = ParseLine(lines[1]);
+    EXPECT_EQ(zero["class"], "zero");
+    EXPECT_EQ(zero["exact"], "-0");
+    EXPECT_EQ(zero["hex_float"], "-0x0p+0");
+    EXPECT_EQ(zero["exponent"], -126);
+    EXPECT_EQ(zero["ulp_hex_float"], "0x1p-149");
+
+    const CliRun i8 = RunCli({"--json", "--bits", "-t", "i8", "--", "-1"});
+    EXPECT_EQ(i8.out, R"({"expression": "-1", "type": "i8", "ok": true, "hex": "0xff", "int": "-1", )"
+                      R"("float": "-1.000000", "uint": "+255", "binary": "0b11111111", )"
+                      R"("set_bits": 8, "highest_set_bit": 7, "lowest_set_bit": 0})" "\n");
+}
+
+TEST(CliBits, WithoutTheOptionAndOnFailuresNothingChanges)
+{
+    const std::string input = "7*6\n1+\n5/0\n";
+    const CliRun plain = RunCli({"-t", "i16"}, input);
+    EXPECT_EQ(plain.out, "Hex: 0x2a\nInt: 42\nFloat: 42.000000\nuInt: +42\nBinary: 0b0000000000101010\n");
+    EXPECT_EQ(plain.err, "Equation Error at: +\nDivision by zero\n");
+    const CliRun plainBits = RunCli({"-t", "i16", "--bits"}, input);
+    EXPECT_EQ(plainBits.out, plain.out + "Set bits: 3\nHighest set bit: 5\nLowest set bit: 1\n");
+    EXPECT_EQ(plainBits.err, plain.err);
+    EXPECT_EQ(plainBits.status, plain.status);
+
+    const CliRun json = RunCli({"-t", "f32", "--json"}, input);
+    ASSERT_EQ(json.OutLines().size(), 3u);
+    EXPECT_EQ(json.OutLines()[0], R"({"expression": "7*6", "type": "f32", "ok": true, "hex": "0x2a", "int": "42", )"
+                                  R"("float": "42.000000", "uint": "+42", )"
+                                  R"("binary": "*Bitwise* binary: 0b01000010001010000000000000000000"})");
+    const CliRun jsonBits = RunCli({"-t", "f32", "--json", "--bits"}, input);
+    ASSERT_EQ(jsonBits.OutLines().size(), 3u);
+    EXPECT_EQ(jsonBits.OutLines()[1], json.OutLines()[1]);
+    EXPECT_EQ(jsonBits.OutLines()[1], R"({"expression": "1+", "type": "f32", "ok": false, "error": "syntax", )"
+                                      R"("remainder": "+"})");
+    // 7*6 and 5/0 (+inf in a float type) evaluate: the same members, then the anatomy's.
+    for (const std::size_t i : {0u, 2u}) {
+        const std::string head = json.OutLines()[i].substr(0, json.OutLines()[i].size() - 1) + ", \"sign\": ";
+        EXPECT_EQ(jsonBits.OutLines()[i].substr(0, head.size()), head);
+    }
+    EXPECT_EQ(ParseLine(jsonBits.OutLines()[2])["class"], "infinity");
+    EXPECT_NE(RunCli({"--help"}).out.find("--bits"), std::string::npos);
 }
 
 } // namespace

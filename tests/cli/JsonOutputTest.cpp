@@ -1,6 +1,7 @@
 // The JSON text of tallyvox-cli against what nlohmann::json writes when it
 // builds the same values as a JSON object and dumps them: byte for byte, for
 // every kind of input byte, every result and every type.
+#include "BitAnatomy.h"
 #include "JsonWriter.h"
 #include "Output.h"
 #include "Printer.h"
@@ -100,7 +101,7 @@ std::string ObjectLine(const nlohmann::ordered_json& object)
 }
 
 std::string ExpectedLine(tallyvox::EquationSolver& solver, PrimitiveType type, const std::string& equation,
-    std::size_t length)
+    std::size_t length, bool bits)
 {
     nlohmann::ordered_json object;
     object["expression"] = equation;
@@ -120,6 +121,21 @@ std::string ExpectedLine(tallyvox::EquationSolver& solver, PrimitiveType type, c
         object["float"] = result.texts.floatText;
         object["uint"] = result.texts.uintText;
         object["binary"] = result.texts.binary;
+        if (bits)
+            for (const tallyvox::AnatomyItem& item : tallyvox::AnatomyItems(tallyvox::AnatomyOf(type, result.bits))) {
+                auto& member = object[std::string(item.jsonKey)];
+                switch (item.json) {
+                case tallyvox::AnatomyJson::String:
+                    member = item.text;
+                    break;
+                case tallyvox::AnatomyJson::Number:
+                    member = std::stoll(item.text);
+                    break;
+                case tallyvox::AnatomyJson::Null:
+                    member = nullptr;
+                    break;
+                }
+            }
         break;
     case tallyvox::SolveStatus::SyntaxError:
         object["error"] = "syntax";
@@ -152,17 +168,19 @@ TEST(JsonLines, MatchTheDumpedObjectInEveryType)
 
     const int devNull = open("/dev/null", O_WRONLY);
     ASSERT_GE(devNull, 0);
+    for (const bool bits : {false, true})
     for (const tallyvox::PrimitiveTypeInfo& info : tallyvox::PrimitiveTypes()) {
-        SCOPED_TRACE(info.name);
+        SCOPED_TRACE(std::string(info.name) + (bits ? " --bits" : ""));
         const PrimitiveType type = info.type;
         tallyvox::EquationSolver solver;
         tallyvox::cli::Output output(devNull, devNull);
         tallyvox::cli::Printer printer(type, true, output, false);
+        printer.ShowAnatomy(bits);
         std::size_t mismatches = 0;
         for (const Equation& equation : equations) {
             output.Text().clear();
             printer.Evaluate(equation.text, equation.length);
-            const std::string expected = ExpectedLine(solver, type, equation.text, equation.length);
+            const std::string expected = ExpectedLine(solver, type, equation.text, equation.length, bits);
             if (output.Text() != expected && mismatches++ < 3)
                 ADD_FAILURE() << "written:  " << output.Text() << "expected: " << expected;
         }

@@ -9,7 +9,8 @@ from the compiled C: the integer operations are written with well-defined C
 (unsigned arithmetic for wrap-around, then conversion to the type; masked
 shift counts; explicit checks for division by zero and MIN / -1), the float
 operations are plain C float or double arithmetic, and the five texts are
-printed with printf.
+printed with printf. A table of fixed lines, the edges of each width that
+random lines reach seldom, is checked the same way before the random ones.
 
 Environment: TALLYVOX_DIFF_SEED (an integer, or "random") and
 TALLYVOX_DIFF_LINES override the seed and the number of lines.
@@ -66,6 +67,190 @@ FLOAT_PREFIX = [("-", "ng"), ("+", ""), ("!", "nt"), ("++", "in"), ("--", "de")]
 
 PRIMARY = 1000  # precedence of a literal or a bracketed expression
 UNARY = 999
+CONDITIONAL = -1  # "?:", below "||"
+
+# Integer suffixes as C accepts them; the value does not change.
+INT_SUFFIXES = ["u", "U", "l", "L", "ll", "LL", "ul", "uL", "Ul", "UL", "lu", "lU", "Lu", "LU", "ull", "uLL",
+                "Ull", "ULL", "llu", "llU", "LLu", "LLU"]
+# Escapes of a character constant, written the same in C.
+CHAR_ESCAPES = ["\\n", "\\t", "\\r", "\\0", "\\\\", "\\'", '\\"', "\\a", "\\b", "\\f", "\\v", "\\?"]
+
+# Fixed lines, checked in every run before the random ones: the edges that
+# random lines reach seldom. A row: the line, the same line as C with the
+# helpers of the C program (K(x): the literal x converted to the type), and
+# the widths it is checked in (None: every width of its kind). The expected
+# texts come from the compiled C like those of every other line.
+ALL = None
+WIDE = (64,)
+INT_FIXED = [
+    # Division and remainder by zero anywhere in the line; both operands of
+    # "&&" and "||" are computed; a divisor that is zero only after narrowing.
+    ("10/0", "dv(K(10),K(0))", ALL),
+    ("10%0", "md(K(10),K(0))", ALL),
+    ("0&&1/0", "la(K(0),dv(K(1),K(0)))", ALL),
+    ("1||5%0", "lo(K(1),md(K(5),K(0)))", ALL),
+    ("(4/0)*0", "ml(dv(K(4),K(0)),K(0))", ALL),
+    ("1/(2-2)", "dv(K(1),sb(K(2),K(2)))", ALL),
+    ("0/0+1", "ad(dv(K(0),K(0)),K(1))", ALL),
+    ("1<<(1/0)", "sl(K(1),dv(K(1),K(0)))", ALL),
+    ("1/256", "dv(K(1),K(256))", ALL),
+    # Wrap-around at every width; the most negative value divided by -1.
+    ("200+100", "ad(K(200),K(100))", ALL),
+    ("127+1", "ad(K(127),K(1))", ALL),
+    ("2147483647+1", "ad(K(2147483647),K(1))", ALL),
+    ("70000*70000", "ml(K(70000),K(70000))", ALL),
+    ("2147483647*2147483647", "ml(K(2147483647),K(2147483647))", ALL),
+    ("0xFFFFFFFF*0xFFFFFFFF", "ml(K(0xFFFFFFFFULL),K(0xFFFFFFFFULL))", ALL),
+    ("0-2147483647-2", "sb(sb(K(0),K(2147483647)),K(2))", ALL),
+    ("-128/-1", "dv(K(-128),K(-1))", ALL),
+    ("-32768/-1", "dv(K(-32768),K(-1))", ALL),
+    ("-2147483648/-1", "dv(K(-2147483647LL-1),K(-1))", ALL),
+    ("-2147483648%-1", "md(K(-2147483647LL-1),K(-1))", ALL),
+    ("-5%-1", "md(K(-5),K(-1))", ALL),
+    ("-7/2", "dv(K(-7),K(2))", ALL),
+    ("-7%3", "md(K(-7),K(3))", ALL),
+    ("7%-3", "md(K(7),K(-3))", ALL),
+    ("0x80000000/2", "dv(K(0x80000000ULL),K(2))", ALL),
+    ("++(255)", "in(K(255))", ALL),
+    ("--(0)", "de(K(0))", ALL),
+    ("-(-128)", "ng(K(-128))", ALL),
+    ("-(-2147483648)", "ng(K(-2147483647LL-1))", ALL),
+    ("~0", "cp(K(0))", ALL),
+    ("~0x0F ^ 0xF0", "bx(cp(K(0x0FULL)),K(0xF0ULL))", ALL),
+    # Shift counts around every width, taken modulo the promoted width;
+    # right shifts fill with the sign of a signed promoted value.
+    ("1<<7", "sl(K(1),K(7))", ALL),
+    ("1<<8", "sl(K(1),K(8))", ALL),
+    ("(1<<8)>>8", "sr(sl(K(1),K(8)),K(8))", ALL),
+    ("1<<15", "sl(K(1),K(15))", ALL),
+    ("1<<16", "sl(K(1),K(16))", ALL),
+    ("1<<31", "sl(K(1),K(31))", ALL),
+    ("1<<32", "sl(K(1),K(32))", ALL),
+    ("1<<33", "sl(K(1),K(33))", ALL),
+    ("1<<-1", "sl(K(1),K(-1))", ALL),
+    ("-1>>1", "sr(K(-1),K(1))", ALL),
+    ("-1>>31", "sr(K(-1),K(31))", ALL),
+    ("-1>>32", "sr(K(-1),K(32))", ALL),
+    ("-1>>40", "sr(K(-1),K(40))", ALL),
+    ("-128>>20", "sr(K(-128),K(20))", ALL),
+    ("0x8000>>15", "sr(K(0x8000ULL),K(15))", ALL),
+    # Comparisons by signedness; logical operators give 0 or 1.
+    ("-1<1", "lt(K(-1),K(1))", ALL),
+    ("256&&1", "la(K(256),K(1))", ALL),
+    ("0x100 == 0", "eq(K(0x100ULL),K(0))", ALL),
+    ("!5", "nt(K(5))", ALL),
+    # Literals: decimal ones are signed, "0x" and "0b" ones unsigned, of 32
+    # bits, or of 64 bits in the 64-bit types.
+    ("-2147483648", "K(-2147483647LL-1)", ALL),
+    ("0xFFFFFFFF", "K(0xFFFFFFFFULL)", ALL),
+    ("0x1FF", "K(0x1FFULL)", ALL),
+    ("0b100000001", "K(0x101ULL)", ALL),
+    ("9223372036854775807", "K(9223372036854775807LL)", WIDE),
+    ("-9223372036854775808", "K(-9223372036854775807LL-1)", WIDE),
+    ("0xFFFFFFFFFFFFFFFF", "K(0xFFFFFFFFFFFFFFFFULL)", WIDE),
+    ("0x0000000000000000ffffffffffffffff", "K(0xFFFFFFFFFFFFFFFFULL)", WIDE),
+    ("0b" + "1" * 64, "K(0xFFFFFFFFFFFFFFFFULL)", WIDE),
+    ("9007199254740993", "K(9007199254740993LL)", WIDE),
+    ("0xFFFFFFFFFFFFFC00", "K(0xFFFFFFFFFFFFFC00ULL)", WIDE),
+    # Wrap-around modulo 2^64.
+    ("0x7FFFFFFFFFFFFFFF+1", "ad(K(0x7FFFFFFFFFFFFFFFULL),K(1))", WIDE),
+    ("-9223372036854775808-1", "sb(K(-9223372036854775807LL-1),K(1))", WIDE),
+    ("4294967296*4294967296", "ml(K(4294967296LL),K(4294967296LL))", WIDE),
+    ("4294967295*4294967297", "ml(K(4294967295LL),K(4294967297LL))", WIDE),
+    ("3037000500*3037000500", "ml(K(3037000500LL),K(3037000500LL))", WIDE),
+    ("0xFFFFFFFFFFFFFFFF*0xFFFFFFFFFFFFFFFF", "ml(K(0xFFFFFFFFFFFFFFFFULL),K(0xFFFFFFFFFFFFFFFFULL))", WIDE),
+    ("-(-9223372036854775808)", "ng(K(-9223372036854775807LL-1))", WIDE),
+    ("--(-9223372036854775808)", "de(K(-9223372036854775807LL-1))", WIDE),
+    ("++(9223372036854775807)", "in(K(9223372036854775807LL))", WIDE),
+    ("-9223372036854775808/-1", "dv(K(-9223372036854775807LL-1),K(-1))", WIDE),
+    ("-9223372036854775808%-1", "md(K(-9223372036854775807LL-1),K(-1))", WIDE),
+    ("0x8000000000000000/2", "dv(K(0x8000000000000000ULL),K(2))", WIDE),
+    # Shift counts modulo 64.
+    ("1<<63", "sl(K(1),K(63))", WIDE),
+    ("1<<64", "sl(K(1),K(64))", WIDE),
+    ("1<<65", "sl(K(1),K(65))", WIDE),
+    ("1<<63>>63", "sr(sl(K(1),K(63)),K(63))", WIDE),
+    ("-1>>63", "sr(K(-1),K(63))", WIDE),
+    ("-1>>64", "sr(K(-1),K(64))", WIDE),
+    ("-1>>65", "sr(K(-1),K(65))", WIDE),
+    ("-1>>-1", "sr(K(-1),K(-1))", WIDE),
+    ("0x8000000000000000>0", "gt(K(0x8000000000000000ULL),K(0))", WIDE),
+    ("5&&0x100000000", "la(K(5),K(0x100000000ULL))", WIDE),
+    ("!0x100000000", "nt(K(0x100000000ULL))", WIDE),
+    ("0x100000000||0", "lo(K(0x100000000ULL),K(0))", WIDE),
+]
+FLOAT_FIXED = [
+    # IEEE results: infinities, NaN and its sign, signed zero, comparisons with NaN.
+    ("1/0", "dv(K(1.),K(0.))", ALL),
+    ("-1/0", "dv(K(-1.),K(0.))", ALL),
+    ("0/0", "dv(K(0.),K(0.))", ALL),
+    ("-(0/0)", "ng(dv(K(0.),K(0.)))", ALL),
+    ("(1/0)-(1/0)", "sb(dv(K(1.),K(0.)),dv(K(1.),K(0.)))", ALL),
+    ("0*(1/0)", "ml(K(0.),dv(K(1.),K(0.)))", ALL),
+    ("(0/0)==(0/0)", "eq(dv(K(0.),K(0.)),dv(K(0.),K(0.)))", ALL),
+    ("(0/0)!=(0/0)", "ne(dv(K(0.),K(0.)),dv(K(0.),K(0.)))", ALL),
+    ("!(0/0)", "nt(dv(K(0.),K(0.)))", ALL),
+    ("(0/0)&&1", "la(dv(K(0.),K(0.)),K(1.))", ALL),
+    ("-0", "K(-0.)", ALL),
+    ("!(-0)", "nt(K(-0.))", ALL),
+    ("-0==0", "eq(K(-0.),K(0.))", ALL),
+    ("-0.9", "K(-0.9)", ALL),
+    ("-2.5", "K(-2.5)", ALL),
+    ("0.1+0.2", "ad(K(0.1),K(0.2))", ALL),
+    ("1/3", "dv(K(1.),K(3.))", ALL),
+    ("16777216+1", "ad(K(16777216.),K(1.))", ALL),
+    ("9007199254740992+1", "ad(K(9007199254740992.),K(1.))", ALL),
+    ("1e308*10", "ml(K(1e308),K(10.))", ALL),
+    # Literals at the ends of the range, and their spellings.
+    ("1e39", "K(1e39)", ALL),
+    ("1e400", "K(1e400)", ALL),
+    ("1e-50", "K(1e-50)", ALL),
+    ("1e-400", "K(1e-400)", ALL),
+    ("3.4028235e38", "K(3.4028235e38)", ALL),
+    ("3.4028236e38", "K(3.4028236e38)", ALL),
+    ("1e-45", "K(1e-45)", ALL),
+    ("4.9406564584124654e-324", "K(4.9406564584124654e-324)", WIDE),
+    ("2.4703282292062327e-324", "K(2.4703282292062327e-324)", WIDE),
+    ("2.4703282292062328e-324", "K(2.4703282292062328e-324)", WIDE),
+    ("1.7976931348623157e308", "K(1.7976931348623157e308)", WIDE),
+    ("1.7976931348623158e308", "K(1.7976931348623158e308)", WIDE),
+    ("1.7976931348623159e308", "K(1.7976931348623159e308)", WIDE),
+    ("2.4783022126939613e-05", "K(2.4783022126939613e-05)", WIDE),
+    (".5", "K(.5)", ALL),
+    ("5.", "K(5.)", ALL),
+    ("5.e1", "K(5.e1)", ALL),
+    ("2E+3", "K(2E+3)", ALL),
+    ("2.5E-2", "K(2.5E-2)", ALL),
+    ("0005.2500", "K(5.25)", ALL),
+    ("2--3", "sb(K(2.),K(-3.))", ALL),
+    ("++5", "in(K(5.))", ALL),
+    ("--5", "de(K(5.))", ALL),
+    (" ( 1 + 2 ) * 3 ", "ml(ad(K(1.),K(2.)),K(3.))", ALL),
+    ("1" * 120, "K(%s.)" % ("1" * 120), ALL),
+    ("0" * 40 + "12.5" + "0" * 40, "K(12.5)", ALL),
+    ("3" * 300 + "e-299", "K(%se-299)" % ("3" * 300), ALL),
+    ("." + "9" * 120 + "e1", "K(.%se1)" % ("9" * 120), ALL),
+    ("9" * 120 + "e-400", "K(%se-400)" % ("9" * 120), WIDE),
+    # The integer views: truncated toward zero, the most negative integer of
+    # the float's width where the value is outside its range, infinite or NaN.
+    ("2147483520", "K(2147483520.)", ALL),
+    ("2147483648", "K(2147483648.)", ALL),
+    ("-2147483648", "K(-2147483648.)", ALL),
+    ("3000000000", "K(3000000000.)", ALL),
+    ("9223372036854774784", "K(9223372036854774784.)", WIDE),
+    ("9223372036854775807", "K(9223372036854775807.)", WIDE),
+    ("9223372036854775808", "K(9223372036854775808.)", WIDE),
+    ("-9223372036854775808", "K(-9223372036854775808.)", WIDE),
+]
+
+
+def fixed_lines(type_name):
+    """The fixed lines checked in `type_name`, as (line, C) pairs."""
+    if type_name in FLOAT_TYPES:
+        table, width = FLOAT_FIXED, FLOAT_TYPES[type_name][1]
+    else:
+        table, width = INT_FIXED, INT_TYPES[type_name][1]
+    return [(line, c) for line, c, widths in table if widths is None or width in widths]
 
 
 class Node:
@@ -78,9 +263,14 @@ class Node:
 
 
 class Generator:
-    def __init__(self, rng, type_name):
+    def __init__(self, rng, type_name, new_forms=True):
+        """`new_forms` False writes only the forms of the earlier language
+        (no suffixes, character constants, upper-case or octal prefixes,
+        signed hexadecimal, large decimal literals, hexadecimal floats, "?:",
+        repeated prefix operators or trailing ";")."""
         self.rng = rng
         self.type = type_name
+        self.new_forms = new_forms
         self.is_float = type_name in FLOAT_TYPES
         if self.is_float:
             self.width = FLOAT_TYPES[type_name][1]
@@ -102,13 +292,22 @@ class Generator:
         r = self.rng
         lo, hi = (-(1 << (bits - 1)), (1 << (bits - 1)) - 1) if signed else (0, (1 << bits) - 1)
         choice = r.random()
-        if choice < 0.35:
+        if choice < 0.3:
             v = r.randint(0, 20)
-        elif choice < 0.55:
+        elif choice < 0.45:
             v = r.randint(0, 1000)
-        elif choice < 0.75:
+        elif choice < 0.52:
+            # Shift counts around every width.
+            v = r.choice([8, 16, 32, 64]) + r.randint(-1, 1)
+        elif choice < 0.65:
             w = r.choice([7, 8, 15, 16, 31, 32, 63, 64])
             v = (1 << w) + r.randint(-2, 1)
+        elif choice < 0.72:
+            # A power of two at any bit position, or one less.
+            v = (1 << r.randint(0, bits)) - r.randint(0, 1)
+        elif choice < 0.85:
+            # A value of any length in bits.
+            v = r.getrandbits(r.randint(1, bits))
         else:
             v = r.randint(lo, hi)
         if signed and r.random() < 0.3:
@@ -117,6 +316,12 @@ class Generator:
 
     def int_literal(self):
         r = self.rng
+        if self.new_forms:
+            form = r.random()
+            if form < 0.08:
+                return self.char_literal()
+            if form < 0.3:
+                return self.c_int_literal()
         bits = self.literal_bits
         form = r.random()
         if form < 0.55:
@@ -145,15 +350,72 @@ class Generator:
             text = prefix + (r.choice([" ", "\t"]) if r.random() < 0.05 else "") + digits
         return Node("lit", c="((T)%s)" % c, text=text)
 
+    def c_int_literal(self):
+        """A literal of the forms C adds: any value up to the unsigned
+        maximum of the literal width, a sign before any base, "0X", "0B",
+        and a suffix. The value is taken in the type whatever the suffix."""
+        r = self.rng
+        bits = self.literal_bits
+        magnitude = self.interesting_int(bits, False)
+        base = r.random()
+        if base < 0.4:
+            digits = str(magnitude)
+        elif base < 0.8:
+            digits = r.choice(["0x", "0X"]) + format(magnitude, r.choice("xX"))
+        else:
+            digits = r.choice(["0b", "0B"]) + format(magnitude, "b")
+        sign = r.choice(["", "", "-", "+"])
+        suffix = r.choice(INT_SUFFIXES) if r.random() < 0.6 else ""
+        c = "((T)(%s%dULL))" % ("0ULL - " if sign == "-" else "", magnitude)
+        return Node("lit", c=c, text=sign + digits + suffix)
+
+    def char_literal(self):
+        r = self.rng
+        form = r.random()
+        if form < 0.5:
+            body = r.choice([chr(b) for b in range(32, 127) if chr(b) not in "'\\"])
+        elif form < 0.7:
+            body = r.choice(CHAR_ESCAPES)
+        elif form < 0.85:
+            body = "\\" + format(r.randint(0, 255), "o").zfill(r.randint(1, 3))
+        else:
+            body = "\\x" + format(r.randint(0, 255), r.choice(["x", "X", "02x"]))
+        text = "'" + body + "'"
+        # The same constant in C: an int, of a signed char on x86-64.
+        return Node("lit", c="((T)%s)" % text, text=text)
+
+    def hex_float_literal(self):
+        r = self.rng
+        mantissa = format(r.getrandbits(r.choice([4, 12, 24, 28, 53, 60, 80])), "x")
+        cut = r.randint(0, len(mantissa))
+        if r.random() < 0.3:
+            digits = mantissa
+        else:
+            digits = mantissa[:cut] + "." + mantissa[cut:]
+        limit = 160 if self.width == 32 else 1100
+        exponent = r.randint(-limit, limit) if r.random() < 0.3 else r.randint(-10, 10)
+        text = r.choice(["0x", "0X"]) + digits + r.choice("pP") + ("-" if exponent < 0 else r.choice(["", "+"])) \
+            + str(abs(exponent))
+        # C rounds the constant once to its type: a float constant has the "f" suffix.
+        c = text + ("f" if self.width == 32 else "")
+        return Node("lit", c="((T)%s)" % c, text=text)
+
     def float_literal(self):
         r = self.rng
+        if self.new_forms and r.random() < 0.15:
+            return self.hex_float_literal()
         choice = r.random()
+        long_digits = False
         if choice < 0.15:
             mantissa = str(r.randint(0, 3))
         elif choice < 0.5:
             mantissa = str(r.randint(0, 100000))
-        else:
+        elif choice < 0.9:
             mantissa = str(r.randint(0, 10 ** r.randint(1, 17)))
+        else:
+            # More digits than the type holds, leading zeros among them.
+            long_digits = True
+            mantissa = "".join(r.choice("0123456789") for _ in range(r.randint(1, 120)))
         point = r.random()
         if point < 0.3:
             text = mantissa
@@ -166,6 +428,8 @@ class Generator:
                 text = "0."
         if r.random() < 0.35:
             limit = 50 if self.width == 32 else 330
+            if long_digits:
+                limit = 400
             exponent = r.randint(-limit, limit) if r.random() < 0.5 else r.randint(-8, 8)
             sign = "-" if exponent < 0 else r.choice(["", "+"])
             digits = str(abs(exponent))
@@ -191,17 +455,34 @@ class Generator:
             return self.literal()
         if r.random() < 0.15:
             return self.unary(budget)
+        if self.new_forms and budget >= 3 and r.random() < 0.1:
+            parts = [r.randint(1, budget - 2)]
+            parts.append(r.randint(1, budget - 1 - parts[0]))
+            parts.append(budget - parts[0] - parts[1])
+            return Node("cond", children=tuple(self.lazy_operand(b) for b in parts), level=CONDITIONAL)
         # Arithmetic more often than the levels that give 0 or 1.
         level = r.choices(range(len(self.levels)), weights=self.weights)[0]
         op, helper = r.choice(self.levels[level])
         left_budget = r.randint(1, budget - 1)
         left = self.expression(left_budget)
-        right = self.expression(budget - left_budget)
+        right = self.lazy_operand(budget - left_budget) if op in ("&&", "||") else self.expression(budget - left_budget)
         return Node("bin", op=op, c=helper, children=(left, right), level=level)
+
+    def lazy_operand(self, budget):
+        """An operand that C may leave unevaluated: at times one that would
+        divide by zero if it were."""
+        if self.new_forms and not self.is_float and self.rng.random() < 0.15:
+            zero = Node("lit", c="((T)0)", text="0")
+            op, helper = self.rng.choice([("/", "dv"), ("%", "md")])
+            return Node("bin", op=op, c=helper, children=(self.expression(budget), zero), level=len(self.levels) - 1)
+        return self.expression(budget)
 
     def unary(self, budget):
         op, helper = self.rng.choice(self.prefix)
-        operand = self.literal() if budget <= 1 or self.rng.random() < 0.6 else self.expression(budget - 1)
+        if self.new_forms and self.rng.random() < 0.3:
+            operand = self.unary(budget)
+        else:
+            operand = self.literal() if budget <= 1 or self.rng.random() < 0.6 else self.expression(budget - 1)
         return Node("un", op=op, c=helper, children=(operand,), level=UNARY)
 
     # ---- output ---------------------------------------------------------
@@ -243,12 +524,28 @@ class Generator:
             text = self.join(node.op, inner, inner_signed, after_binary=False)
             c = "%s(%s)" % (node.c, inner_c) if node.c else inner_c
             signed_literal = False
+        elif node.kind == "cond":
+            # The condition binds tighter than "?:", the first branch is any
+            # expression, the second again a conditional (right to left).
+            cond, first, second = node.children
+            ctext, cc, _ = self.render(cond, CONDITIONAL + 1)
+            ftext, fc, fsigned = self.render(first, CONDITIONAL)
+            stext, sc, ssigned = self.render(second, CONDITIONAL)
+            text = self.join(self.join(ctext + self.blank() + "?", ftext, fsigned, after_binary=True) + self.blank()
+                             + ":", stext, ssigned, after_binary=True)
+            # C evaluates only the branch it chooses.
+            c = "((T)((%s) != 0 ? (%s) : (%s)))" % (cc, fc, sc)
+            signed_literal = False
         else:
             left, right = node.children
             ltext, lc, _ = self.render(left, node.level)
             rtext, rc, rsigned = self.render(right, node.level + 1)
             text = self.join(ltext + self.blank() + node.op, rtext, rsigned, after_binary=True)
-            c = "%s(%s,%s)" % (node.c, lc, rc)
+            if node.op in ("&&", "||"):
+                # C's own operator, which evaluates the right operand only when it must.
+                c = "((T)((%s) != 0 %s (%s) != 0))" % (lc, node.op, rc)
+            else:
+                c = "%s(%s,%s)" % (node.c, lc, rc)
             signed_literal = False
         if node.level < min_level or self.rng.random() < 0.08:
             text = "(" + self.blank() + text + self.blank() + ")"
@@ -261,6 +558,8 @@ class Generator:
             text, c, _ = self.render(tree, 0)
             if self.rng.random() < 0.1:
                 text = self.blank() + " " + text + self.blank()
+            if self.new_forms and self.rng.random() < 0.05:
+                text += self.blank() + ";" + self.blank()
             if len(text) <= MAX_LINE:
                 return text, c
 
@@ -273,6 +572,7 @@ C_COMMON = r"""
 #include <string.h>
 
 static int dz; /* set by a division or remainder by zero */
+#define K(x) ((T)(x)) /* a literal of the fixed lines */
 
 static void bits(unsigned long long pattern, int width)
 {
@@ -473,7 +773,8 @@ def main():
     started = time.monotonic()
     rng = random.Random(seed)
     generator = Generator(rng, args.type)
-    lines, expressions = zip(*(generator.line() for _ in range(count)))
+    fixed = fixed_lines(args.type)
+    lines, expressions = zip(*(fixed + [generator.line() for _ in range(count)]))
 
     os.makedirs(args.work_dir, exist_ok=True)
     source = os.path.join(args.work_dir, "expected_%s.c" % args.type)
@@ -500,8 +801,9 @@ def main():
 
     failures = compare(lines, expected, cli.stdout.splitlines())
     divisions = sum(1 for e in expected if e == "division by zero")
-    print("%s: %d lines (%d division by zero), seed %d; generate %.1f s, compile %.1f s, run %.1f s"
-          % (args.type, count, divisions, seed, generated - started, compiled - generated, finished - compiled))
+    print("%s: %d fixed and %d random lines (%d division by zero), seed %d; generate %.1f s, compile %.1f s, run %.1f s"
+          % (args.type, len(fixed), count, divisions, seed, generated - started, compiled - generated,
+             finished - compiled))
     if failures:
         print("%d lines disagree with the C compiler (first ones below); rerun with %s" % (len(failures), rerun))
         for line, want, got in failures[:10]:

@@ -40,6 +40,9 @@ TEST_P(FiveTexts, MatchTheValueInEveryView)
 }
 
 using P = PrimitiveType;
+const std::string ones64 = "0b" + std::string(64, '1');
+const std::string bitwise = "*Bitwise* binary: 0b";
+
 INSTANTIATE_TEST_SUITE_P(Integers, FiveTexts,
     ::testing::Values(
         TextsCase{P::Int32, "1", "1", "+1", "1.000000", "0x1", "0b00000000000000000000000000000001"},
@@ -64,7 +67,21 @@ INSTANTIATE_TEST_SUITE_P(Integers, FiveTexts,
         TextsCase{P::UInt16, "65535", "-1", "+65535", "65535.000000", "0xffff", "0b1111111111111111"},
         TextsCase{P::UInt8, "200", "-56", "+200", "200.000000", "0xc8", "0b11001000"},
         TextsCase{P::UInt8, "5", "5", "+5", "5.000000", "0x05", "0b00000101"},
-        TextsCase{P::UInt8, "200+100", "44", "+44", "44.000000", "0x2c", "0b00101100"}));
+        TextsCase{P::UInt8, "200+100", "44", "+44", "44.000000", "0x2c", "0b00101100"},
+
+        TextsCase{P::Int64, "-1", "-1", "+18446744073709551615", "-1.000000", "0xffffffffffffffff", ones64},
+        TextsCase{P::Int64, "5", "5", "+5", "5.000000", "0x5", "0b" + std::string(61, '0') + "101"},
+        TextsCase{P::Int64, "0x7FFFFFFFFFFFFFFF+1", "-9223372036854775808", "+9223372036854775808",
+            "-9223372036854775808.000000", "0x8000000000000000", "0b1" + std::string(63, '0')},
+        TextsCase{P::Int64, "9007199254740993", "9007199254740993", "+9007199254740993", "9007199254740992.000000",
+            "0x20000000000001", "0b" + std::string(10, '0') + "1" + std::string(52, '0') + "1"},
+        TextsCase{P::UInt64, "-1", "-1", "+18446744073709551615", "18446744073709551616.000000",
+            "0xffffffffffffffff", ones64},
+        // 2^64 - 1024 lies midway between two doubles and rounds to the even one, 2^64.
+        TextsCase{P::UInt64, "0xFFFFFFFFFFFFFC00", "-1024", "+18446744073709550592", "18446744073709551616.000000",
+            "0xfffffffffffffc00", "0b" + std::string(54, '1') + std::string(10, '0')},
+        TextsCase{P::UInt64, "0x8000000000000000", "-9223372036854775808", "+9223372036854775808",
+            "9223372036854775808.000000", "0x8000000000000000", "0b1" + std::string(63, '0')}));
 
 INSTANTIATE_TEST_SUITE_P(Floats, FiveTexts,
     ::testing::Values(
@@ -86,26 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Floats, FiveTexts,
         TextsCase{P::Float32, "0/0", "-2147483648", "+2147483648", "-nan", "0x80000000",
             "*Bitwise* binary: 0b11111111110000000000000000000000"},
         TextsCase{P::Float32, "-0", "0", "+0", "-0.000000", "0x0", "*Bitwise* binary: 0b10000000000000000000000000000000"},
-        TextsCase{P::Float32, "-0.9", "0", "+0", "-0.900000", "0x0", "*Bitwise* binary: 0b10111111011001100110011001100110"}));
-
-const std::string ones64 = "0b" + std::string(64, '1');
-const std::string bitwise = "*Bitwise* binary: 0b";
-
-INSTANTIATE_TEST_SUITE_P(SixtyFourBit, FiveTexts,
-    ::testing::Values(
-        TextsCase{P::Int64, "-1", "-1", "+18446744073709551615", "-1.000000", "0xffffffffffffffff", ones64},
-        TextsCase{P::Int64, "5", "5", "+5", "5.000000", "0x5", "0b" + std::string(61, '0') + "101"},
-        TextsCase{P::Int64, "0x7FFFFFFFFFFFFFFF+1", "-9223372036854775808", "+9223372036854775808",
-            "-9223372036854775808.000000", "0x8000000000000000", "0b1" + std::string(63, '0')},
-        TextsCase{P::Int64, "9007199254740993", "9007199254740993", "+9007199254740993", "9007199254740992.000000",
-            "0x20000000000001", "0b" + std::string(10, '0') + "1" + std::string(52, '0') + "1"},
-        TextsCase{P::UInt64, "-1", "-1", "+18446744073709551615", "18446744073709551616.000000",
-            "0xffffffffffffffff", ones64},
-        // 2^64 - 1024 lies midway between two doubles and rounds to the even one, 2^64.
-        TextsCase{P::UInt64, "0xFFFFFFFFFFFFFC00", "-1024", "+18446744073709550592", "18446744073709551616.000000",
-            "0xfffffffffffffc00", "0b" + std::string(54, '1') + std::string(10, '0')},
-        TextsCase{P::UInt64, "0x8000000000000000", "-9223372036854775808", "+9223372036854775808",
-            "9223372036854775808.000000", "0x8000000000000000", "0b1" + std::string(63, '0')},
+        TextsCase{P::Float32, "-0.9", "0", "+0", "-0.900000", "0x0", "*Bitwise* binary: 0b10111111011001100110011001100110"},
         TextsCase{P::Float64, "0.1+0.2", "0", "+0", "0.300000", "0x0",
             bitwise + "0011111111010011001100110011001100110011001100110011001100110100"},
         TextsCase{P::Float64, "-2.5", "-2", "+18446744073709551614", "-2.500000", "0xfffffffffffffffe",

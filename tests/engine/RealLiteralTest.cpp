@@ -1,9 +1,11 @@
 // Real-number literals: the double nearest to the literal's decimal text,
 // rounded to the nearest float (both to nearest, ties to even), for literals
-// of any length up to the line limit. Expected values come from outside the
-// engine: the table from exact rational arithmetic, the generated literals
-// from the C library's strtod followed by a conversion to float.
+// of any length up to the line limit; in double precision the double nearest
+// to the text. Expected values come from outside the engine: the table from
+// exact rational arithmetic, the generated literals from the C library's
+// strtod (followed by a conversion to float for the float grammar).
 #include "SolveHelpers.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +42,6 @@ TEST_P(MidpointLiterals, RoundToNearestDoubleThenToNearestFloat)
     EXPECT_EQ(BitPattern(*outcome.value), GetParam().bits) << std::hexfloat << *outcome.value;
 }
 
-std::string Repeat(char c, std::size_t count)
-{
-    return std::string(count, c);
-}
-
 INSTANTIATE_TEST_SUITE_P(Literals, MidpointLiterals,
     ::testing::Values(
         // The midpoint between the largest float and 2^128 starts infinity, however it is written;
@@ -68,10 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Literals, MidpointLiterals,
         LiteralCase{"7.0064923216240862e-46", 0x00000001}, LiteralCase{"2.1019476964872256e-45", 0x00000002},
         LiteralCase{"1.1754942807573643e-38", 0x00800000}, LiteralCase{"1.1754942807573642e-38", 0x007fffff},
         // Long literals, up to the whole line.
-        LiteralCase{"0." + Repeat('1', 320), 0x3de38e39}, LiteralCase{"1" + Repeat('0', 320), 0x7f800000},
-        LiteralCase{"0." + Repeat('3', 498), 0x3eaaaaab}, LiteralCase{Repeat('3', 300) + "e-299", 0x40555555},
-        LiteralCase{"0." + Repeat('0', 320) + Repeat('1', 150) + "e330", 0x4e84746c},
-        LiteralCase{"." + Repeat('9', 497) + "e1", 0x41200000},
+        LiteralCase{"0." + Repeat("1", 320), 0x3de38e39}, LiteralCase{"1" + Repeat("0", 320), 0x7f800000},
+        LiteralCase{"0." + Repeat("3", 498), 0x3eaaaaab}, LiteralCase{Repeat("3", 300) + "e-299", 0x40555555},
+        LiteralCase{"0." + Repeat("0", 320) + Repeat("1", 150) + "e330", 0x4e84746c},
+        LiteralCase{"." + Repeat("9", 497) + "e1", 0x41200000},
         // Exponents beyond any range.
         LiteralCase{"1e99999999999999999999", 0x7f800000}, LiteralCase{"1e-99999999999999999999", 0x00000000},
         LiteralCase{"0e99999999999999999999", 0x00000000}, LiteralCase{"0.00001e-99999999999", 0x00000000}));
@@ -108,6 +105,28 @@ TEST(GeneratedLiterals, NearFloatMidpointsMatchTheCReference)
     }
 }
 
+// Literals near double rounding midpoints, against the C library's strtod.
+TEST(GeneratedLiterals, NearDoubleMidpointsMatchStrtod)
+{
+    std::mt19937_64 random(1215);
+    std::uniform_int_distribution<std::uint64_t> positiveFinite(1, 0x7fefffffffffffffull);
+    EquationSolver solver;
+    for (int i = 0; i < 1000; ++i) {
+        const std::uint64_t bits = positiveFinite(random);
+        double low;
+        std::memcpy(&low, &bits, sizeof low);
+        // The x87 long double holds the midpoint of two doubles exactly.
+        const long double midpoint = (static_cast<long double>(low) + std::nextafter(low, 1e308)) / 2;
+        for (const char* format : {"%.17Lg", "%.21Le", "%.30Le", "%.45Le"}) {
+            char text[128];
+            std::snprintf(text, sizeof text, format, midpoint);
+            const auto outcome = SolveIn<double>(solver, text);
+            ASSERT_EQ(outcome.status, SolveStatus::Success) << text;
+            ASSERT_EQ(BitPattern(*outcome.value), BitPattern(std::strtod(text, nullptr))) << text;
+        }
+    }
+}
+
 // Lines that today's syntax accepts or refuses stay as they were: what
 // follows the literal, and failing exponents.
 TEST(LiteralSyntax, StopsWhereTheUnsignedRealSyntaxEnds)
@@ -117,7 +136,8 @@ TEST(LiteralSyntax, StopsWhereTheUnsignedRealSyntaxEnds)
         const char* remainder;
     } cases[] = {{"2e", "2e"}, {"2E+", "2E+"}, {"2e+-1", "2e+-1"}, {".e1", ".e1"}, {"1.5.5", ".5"},
         {"1..5", ".5"}, {"5.e", "5.e"}, {".5e", ".5e"}, {"1e5e5", "e5"}, {"1 .5", " .5"}, {"1. 5", " 5"},
-        {"1e 5", "1e 5"}, {"0x1p3", "x1p3"}, {"1,5", ",5"}};
+        {"1e 5", "1e 5"}, {"0x1", "x1"}, {"0x1p", "x1p"}, {"0x1.8", "x1.8"},
+        {"0x1p+", "x1p+"}, {"0x.p1", "x.p1"}, {"1,5", ",5"}};
     EquationSolver solver;
     for (const auto& c : cases) {
         const auto outcome = SolveIn<float>(solver, c.line);

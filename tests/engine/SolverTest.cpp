@@ -9,15 +9,9 @@
 namespace tallyvox::test {
 namespace {
 
-struct ValueCase {
-    const char* line;
+struct ValueCase : LineColumn {
     int value;
 };
-
-void PrintTo(const ValueCase& c, std::ostream* os)
-{
-    *os << '"' << c.line << '"';
-}
 
 class IntValues : public ::testing::TestWithParam<ValueCase> {};
 
@@ -45,17 +39,11 @@ INSTANTIATE_TEST_SUITE_P(Syntax, IntValues,
         ValueCase{"3---5", -1}, ValueCase{"1++2", 3}, ValueCase{"3+++5", 9}, ValueCase{"!(!1)", 1},
         ValueCase{"~-1", 0}, ValueCase{"- 0x10", -16}, ValueCase{"-(0x10)", -16}, ValueCase{"!5", 0},
         ValueCase{"!0", 1}, ValueCase{"5&&0", 0}, ValueCase{"5||0", 1}, ValueCase{"~0", -1},
-        ValueCase{"0000000000000000000000000000000000000000007", 7}));
-
-struct StopCase {
-    const char* line;
-    const char* remainder;
-};
-
-void PrintTo(const StopCase& c, std::ostream* os)
-{
-    *os << '"' << c.line << '"';
-}
+        ValueCase{"0000000000000000000000000000000000000000007", 7},
+        // Refused by the earlier language, now read as C reads them.
+        ValueCase{"0X1F", 31}, ValueCase{"2147483648", -2147483647 - 1}, ValueCase{"- 2147483648", -2147483647 - 1},
+        ValueCase{"-(2147483648)", -2147483647 - 1}, ValueCase{"4294967295", -1}, ValueCase{"!!1", 1},
+        ValueCase{"-~1", 2}, ValueCase{"~~1", 1}, ValueCase{"-0x10", -16}, ValueCase{"- - 5", 5}));
 
 class IntStops : public ::testing::TestWithParam<StopCase> {};
 
@@ -70,15 +58,15 @@ TEST_P(IntStops, ReportRestOfLineAndLeaveResultAlone)
 
 INSTANTIATE_TEST_SUITE_P(Syntax, IntStops,
     ::testing::Values(StopCase{"1 < = 2", " < = 2"}, StopCase{"1 & & 0", " & & 0"}, StopCase{"8 > > 1", " > > 1"},
-        StopCase{"1 <<= 2", " <<= 2"}, StopCase{"0X1F", "X1F"}, StopCase{"0x100000000", "x100000000"},
+        StopCase{"1 <<= 2", " <<= 2"}, StopCase{"0X", "X"}, StopCase{"0Xg", "Xg"}, StopCase{"0x100000000", "x100000000"},
         StopCase{"0x", "x"}, StopCase{"0b", "b"}, StopCase{"0b2", "b2"}, StopCase{"0x1G", "G"},
-        StopCase{"00x10", "x10"}, StopCase{"2147483648", "2147483648"}, StopCase{"- 2147483648", "- 2147483648"},
-        StopCase{"-(2147483648)", "-(2147483648)"}, StopCase{"4294967295", "4294967295"}, StopCase{"!!1", "!!1"},
-        StopCase{"-~1", "-~1"}, StopCase{"~~1", "~1"}, StopCase{"-0x10", "x10"}, StopCase{"1 2", " 2"},
+        StopCase{"00x10", "x10"}, StopCase{"4294967296", "4294967296"}, StopCase{"- 4294967296", "- 4294967296"},
+        StopCase{"-(4294967296)", "-(4294967296)"}, StopCase{"!!x", "!!x"}, StopCase{"~~x", "~x"},
+        StopCase{"-0x", "x"}, StopCase{"1 2", " 2"},
         StopCase{"1+", "+"}, StopCase{"1 + ", " + "}, StopCase{"1)", ")"}, StopCase{"(1)(2)", "(2)"},
         StopCase{"1*(2+3", "*(2+3"}, StopCase{"(1 + 2) * (3", " * (3"}, StopCase{"12 34", " 34"},
         StopCase{"1e3", "e3"}, StopCase{"1.5", ".5"}, StopCase{"1+abc", "+abc"}, StopCase{"(1", "(1"},
-        StopCase{"((1)", "((1)"}, StopCase{"()", "()"}, StopCase{"- - 5", "- - 5"}, StopCase{"  abc", "abc"},
+        StopCase{"((1)", "((1)"}, StopCase{"()", "()"}, StopCase{"- - x", "- - x"}, StopCase{"  abc", "abc"},
         StopCase{"~x", "x"}, StopCase{"~(1+", "+"}, StopCase{"~(1 x", "x"}, StopCase{"1 && x", " && x"},
         StopCase{"1 = 1", " = 1"}, StopCase{"1?2", "?2"}, StopCase{"1\xc3\xa9", "\xc3\xa9"}));
 
@@ -125,10 +113,12 @@ TEST(Blanks, AreTheBytesForWhichIsspaceHoldsInTheCLocale)
 {
     EquationSolver solver;
     for (int byte = 1; byte < 256; ++byte) {
-        const std::string line = std::string("1") + static_cast<char>(byte);
+        // After a bracket, so that no byte can be read as a literal's suffix.
+        const std::string line = std::string("(1)") + static_cast<char>(byte);
         const auto outcome = SolveIn<int>(solver, line);
         const bool readAsOne = outcome.status == SolveStatus::Success && outcome.value == 1;
-        EXPECT_EQ(readAsOne, std::isspace(byte) != 0) << "byte " << byte;
+        // A ";" at the end is the one other byte that may follow a line.
+        EXPECT_EQ(readAsOne, std::isspace(byte) != 0 || byte == ';') << "byte " << byte;
     }
 }
 

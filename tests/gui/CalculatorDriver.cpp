@@ -1,5 +1,12 @@
 #include "CalculatorDriver.h"
 
+#include "History.h"
+#include "Settings.h"
+
+#include <wx/confbase.h>
+
+#include <cstdio>
+
 #include "Evaluation.h"
 
 #include <wx/app.h>
@@ -53,8 +60,19 @@ void Settle(int ms)
     } while (clock.Time() < ms);
 }
 
-TallyvoxCalculatorMainFrame* StartCalculatorWindow()
+void ForgetSavedState()
 {
+    settings::Install();
+    wxConfigBase::Get()->DeleteAll();
+    const std::string history = tallyvox::history::HistoryFile::DefaultPath();
+    if (!history.empty())
+        std::remove(history.c_str());
+}
+
+TallyvoxCalculatorMainFrame* StartCalculatorWindow(bool keepSavedState)
+{
+    if (!keepSavedState)
+        ForgetSavedState();
     const std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
     if (!wxTheApp->OnInit())
         return nullptr;

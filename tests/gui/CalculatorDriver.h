@@ -35,7 +35,10 @@ void Settle(int ms = 100);
 
 // Starts the window through the application's own start-up code and waits
 // until it is on screen; null when no new calculator window appeared.
-TallyvoxCalculatorMainFrame* StartCalculatorWindow();
+// Starts a window as at the first start: the settings and history of earlier
+// windows of the run are forgotten, unless `keepSavedState`.
+TallyvoxCalculatorMainFrame* StartCalculatorWindow(bool keepSavedState = false);
+void ForgetSavedState();
 // Closes the window as the user does and waits until it is destroyed.
 bool CloseCalculatorWindow(TallyvoxCalculatorMainFrame* frame);
 

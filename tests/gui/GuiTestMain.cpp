@@ -8,6 +8,8 @@
 #include <wx/log.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -40,6 +42,15 @@ protected:
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // What the window keeps between runs (settings, history) goes to a
+    // folder of this run, never to the user's own.
+    char saved[] = "/tmp/tallyvox-gui-XXXXXX";
+    if (mkdtemp(saved) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    setenv("XDG_CONFIG_HOME", (std::string(saved) + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (std::string(saved) + "/state").c_str(), 1);
     wxSetAssertHandler(FailOnAssert);
     delete wxLog::SetActiveTarget(new FailingLog);
 

@@ -3,7 +3,9 @@
 // list items with the keyboard, clicks, and reads the five fields back.
 #include "CalculatorDriver.h"
 #include "Evaluation.h"
+#include "History.h"
 #include "ResultFieldFitter.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <wx/uiaction.h>
 #include <wx/filefn.h>
 #include <wx/math.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -116,7 +119,10 @@ protected:
         const wxRect client(frame->GetClientSize());
         std::vector<wxWindow*> controls(frame->GetChildren().begin(), frame->GetChildren().end());
         controls.erase(std::remove_if(controls.begin(), controls.end(),
-                                      [](wxWindow* w) { return w->IsTopLevel() || wxDynamicCast(w, wxMenuBar); }),
+                                      [](wxWindow* w) {
+                                          // Panels the user has not shown are not part of the window.
+                                          return w->IsTopLevel() || wxDynamicCast(w, wxMenuBar) || !w->IsShown();
+                                      }),
                        controls.end());
         ASSERT_EQ(controls.size(), 12u);
         for (wxWindow* control : controls) {
@@ -189,22 +195,58 @@ TEST_F(CalculatorWindow, StartsWithSelectedZeroCaptionsAndFirstListItems)
 
     const wxMenuBar* menuBar = frame->GetMenuBar();
     ASSERT_NE(menuBar, nullptr);
-    ASSERT_EQ(menuBar->GetMenuCount(), 2u);
-    EXPECT_EQ(menuBar->GetMenuLabel(0), "&Edit");
-    EXPECT_EQ(menuBar->GetMenuLabel(1), "&Help");
-    // The Edit menu copies the fields in the order they are read.
+    ASSERT_EQ(menuBar->GetMenuCount(), 4u);
+    EXPECT_EQ(menuBar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(menuBar->GetMenuLabel(1), "&Edit");
+    EXPECT_EQ(menuBar->GetMenuLabel(2), "&View");
+    EXPECT_EQ(menuBar->GetMenuLabel(3), "&Help");
+    // File has Quit, with the desktop's Ctrl+Q.
+    const wxMenuItemList& fileItems = menuBar->GetMenu(0)->GetMenuItems();
+    ASSERT_EQ(fileItems.size(), 1u);
+    EXPECT_EQ(fileItems.front()->GetItemLabelText(), "Quit");
+    const std::unique_ptr<wxAcceleratorEntry> quitAccelerator(fileItems.front()->GetAccel());
+    ASSERT_NE(quitAccelerator, nullptr);
+    EXPECT_EQ(quitAccelerator->GetFlags(), wxACCEL_CTRL);
+    EXPECT_EQ(quitAccelerator->GetKeyCode(), 'Q');
+    // The Edit menu undoes and redoes, then copies the fields in the order
+    // they are read.
+    const char* const editLabels[] = {"&Undo", "&Redo"};
+    const int editKeys[][2] = {{wxACCEL_CTRL, 'Z'}, {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z'}};
     const char* const copyItems[] = {"Copy &Hex", "Copy &Int", "Copy &Float", "Copy &Unsigned int", "Copy &Binary"};
-    const wxMenuItemList& editItems = menuBar->GetMenu(0)->GetMenuItems();
-    ASSERT_EQ(editItems.size(), 5u);
-    int n = 0;
-    for (const wxMenuItem* item : editItems) {
+    wxMenuItemList editItems = menuBar->GetMenu(1)->GetMenuItems();
+    ASSERT_EQ(editItems.size(), 11u);
+    for (int k = 0; k < 2; ++k) {
+        const wxMenuItem* item = editItems.front();
+        EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), editLabels[k]);
+        const std::unique_ptr<wxAcceleratorEntry> key(item->GetAccel());
+        ASSERT_NE(key, nullptr) << editLabels[k];
+        EXPECT_EQ(key->GetFlags(), editKeys[k][0]);
+        EXPECT_EQ(key->GetKeyCode(), editKeys[k][1]);
+        editItems.pop_front();
+    }
+    EXPECT_TRUE(editItems.front()->IsSeparator());
+    editItems.pop_front();
+    for (int n = 0; n < 5; ++n) {
+        const wxMenuItem* item = editItems.front();
         EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), copyItems[n]);
         const std::unique_ptr<wxAcceleratorEntry> copyAccelerator(item->GetAccel());
         ASSERT_NE(copyAccelerator, nullptr) << copyItems[n];
         EXPECT_EQ(copyAccelerator->GetFlags(), wxACCEL_CTRL);
         EXPECT_EQ(copyAccelerator->GetKeyCode(), '1' + n);
-        ++n;
+        editItems.pop_front();
     }
+    // Then the history: Keep History, on at the first start, and Clear History.
+    EXPECT_TRUE(editItems.front()->IsSeparator());
+    editItems.pop_front();
+    EXPECT_EQ(editItems.front()->GetItemLabelText(), "Keep History");
+    EXPECT_TRUE(editItems.front()->IsCheckable() && editItems.front()->IsChecked());
+    editItems.pop_front();
+    EXPECT_EQ(editItems.front()->GetItemLabelText(), "Clear History...");
+    // View has the history panel, hidden at the first start.
+    const wxMenuItem* historyItem = menuBar->FindItem(TallyvoxCalculatorMainFrame::ID_VIEW_HISTORY);
+    ASSERT_NE(historyItem, nullptr);
+    EXPECT_EQ(historyItem->GetItemLabelText(), "History");
+    EXPECT_FALSE(historyItem->IsChecked());
     const wxMenuItem* about = menuBar->FindItem(wxID_ABOUT);
     const wxMenuItem* help = menuBar->FindItem(wxID_HELP_CONTENTS);
     ASSERT_NE(about, nullptr);
@@ -238,6 +280,7 @@ TEST_F(CalculatorWindow, ShowsTheExampleFromTheHelpText)
 
 TEST_F(CalculatorWindow, ShowsFiveViewsOfTheValueInEachType)
 {
+    const std::string ones64(64, '1');
     const struct {
         const char* kind;
         const char* width;
@@ -271,6 +314,23 @@ TEST_F(CalculatorWindow, ShowsFiveViewsOfTheValueInEachType)
           "*Bitwise* binary: 0b01001111001100101101000001011110"}},
         {"Float", "32-bit", "1/0",
          {"0x80000000", "-2147483648", "inf", "+2147483648", "*Bitwise* binary: 0b01111111100000000000000000000000"}},
+        {"Int", "64-bit", "-1", {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones64}},
+        {"Int", "64-bit", "0x7FFFFFFFFFFFFFFF+1",
+         {"0x8000000000000000", "-9223372036854775808", "-9223372036854775808.000000", "+9223372036854775808",
+          "0b1" + std::string(63, '0')}},
+        {"Int", "64-bit", "1<<63>>63",
+         {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones64}},
+        {"uInt", "64-bit", "-1",
+         {"0xffffffffffffffff", "-1", "18446744073709551616.000000", "+18446744073709551615", "0b" + ones64}},
+        {"Float", "64-bit", "0.1+0.2",
+         {"0x0", "0", "0.300000", "+0",
+          "*Bitwise* binary: 0b0011111111010011001100110011001100110011001100110011001100110100"}},
+        {"Float", "64-bit", "-2.5",
+         {"0xfffffffffffffffe", "-2", "-2.500000", "+18446744073709551614",
+          "*Bitwise* binary: 0b1100000000000100000000000000000000000000000000000000000000000000"}},
+        {"Float", "64-bit", "1/0",
+         {"0x8000000000000000", "-9223372036854775808", "inf", "+9223372036854775808",
+          "*Bitwise* binary: 0b0111111111110000000000000000000000000000000000000000000000000000"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.width << " \"" << c.line << "\"");
@@ -281,6 +341,12 @@ TEST_F(CalculatorWindow, ShowsFiveViewsOfTheValueInEachType)
         EXPECT_EQ(driver->Results(), c.expected);
         ExpectResultTextsFit();
     }
+    // A line that does not parse as a float (the last row is a 64-bit Float
+    // one) divides by zero once the kind is Int: the width stays 64-bit.
+    driver->Retype("10%0");
+    driver->Choose(driver->Kind(), "Int");
+    EXPECT_EQ(Selected(driver->Width()), "64-bit");
+    EXPECT_EQ(driver->Results().intText, "Division by zero");
 }
 
 TEST_F(CalculatorWindow, ShowsWhereTheLineStopsAndRecoversWhenRepaired)
@@ -318,19 +384,22 @@ TEST_F(CalculatorWindow, ShowsWhereTheLineStopsAndRecoversWhenRepaired)
     }
 }
 
-TEST_F(CalculatorWindow, EmptiedLineKeepsTheLastTexts)
+TEST_F(CalculatorWindow, EmptiedLineKeepsTheLastTextsUntilTheTypeChanges)
 {
-    driver->Retype("42");
+    driver->Retype("-1");
     const ResultFields shown = driver->Results();
-    ASSERT_EQ(shown.intText, "42");
+    ASSERT_EQ(shown.hex, "0xffffffff");
     driver->EraseLine();
     ASSERT_EQ(driver->EquationText(), "");
     EXPECT_EQ(driver->Results(), shown);
 
-    // A list change on the empty line adjusts the width list only.
+    // Results of Int 32-bit are never shown beside another type: a list
+    // change on the empty line puts the captions back, as Clear does.
+    driver->Choose(driver->Width(), "8-bit");
+    EXPECT_EQ(driver->Results(), captions);
     driver->Choose(driver->Kind(), "Float");
     EXPECT_EQ(Items(driver->Width()), floatWidths);
-    EXPECT_EQ(driver->Results(), shown);
+    EXPECT_EQ(driver->Results(), captions);
 }
 
 // One choice in a list and what the window shows after it.
@@ -368,14 +437,8 @@ TEST_F(CalculatorWindow, WidthListFollowsTheKind)
         {true, "uInt", fullWidths, "16-bit", "32764", "32764.000000"},
         {true, "Float", floatWidths, "32-bit", "-3", "-3.500000"},
         {true, "uInt", fullWidths, "32-bit", "2147483644", "2147483648.000000"},
-    };
-    PlayListSteps(*driver, steps);
-}
-
-TEST_F(CalculatorWindow, SixtyFourBitWidthStaysWithEveryKind)
-{
-    driver->Retype("-7/2");
-    const ListStep steps[] = {
+        // The 64-bit width stays with every kind.
+        {true, "Int", fullWidths, "32-bit", "-3", "-3.000000"},
         {false, "64-bit", fullWidths, "64-bit", "-3", "-3.000000"},
         {true, "uInt", fullWidths, "64-bit", "9223372036854775804", "9223372036854775808.000000"},
         {true, "Float", floatWidths, "64-bit", "-3", "-3.500000"},
@@ -387,44 +450,6 @@ TEST_F(CalculatorWindow, SixtyFourBitWidthStaysWithEveryKind)
         {true, "uInt", fullWidths, "32-bit", "2147483644", "2147483648.000000"},
     };
     PlayListSteps(*driver, steps);
-}
-
-TEST_F(CalculatorWindow, ShowsFiveViewsInTheSixtyFourBitTypes)
-{
-    const std::string ones(64, '1');
-    const struct {
-        const char* kind;
-        const char* line;
-        ResultFields expected;
-    } cases[] = {
-        {"Int", "-1", {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones}},
-        {"Int", "0x7FFFFFFFFFFFFFFF+1",
-         {"0x8000000000000000", "-9223372036854775808", "-9223372036854775808.000000", "+9223372036854775808",
-          "0b1" + std::string(63, '0')}},
-        {"Int", "1<<63>>63", {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones}},
-        {"uInt", "-1",
-         {"0xffffffffffffffff", "-1", "18446744073709551616.000000", "+18446744073709551615", "0b" + ones}},
-        {"Float", "0.1+0.2",
-         {"0x0", "0", "0.300000", "+0",
-          "*Bitwise* binary: 0b0011111111010011001100110011001100110011001100110011001100110100"}},
-        {"Float", "-2.5",
-         {"0xfffffffffffffffe", "-2", "-2.500000", "+18446744073709551614",
-          "*Bitwise* binary: 0b1100000000000100000000000000000000000000000000000000000000000000"}},
-        {"Float", "1/0",
-         {"0x8000000000000000", "-9223372036854775808", "inf", "+9223372036854775808",
-          "*Bitwise* binary: 0b0111111111110000000000000000000000000000000000000000000000000000"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " 64-bit \"" << c.line << "\"");
-        driver->Choose(driver->Kind(), c.kind);
-        driver->Choose(driver->Width(), "64-bit");
-        driver->Retype(c.line);
-        ASSERT_EQ(driver->EquationText(), c.line);
-        EXPECT_EQ(driver->Results(), c.expected);
-    }
-    driver->Retype("10%0");
-    driver->Choose(driver->Kind(), "Int");
-    EXPECT_EQ(driver->Results().intText, "Division by zero");
 }
 
 TEST_F(CalculatorWindow, ChoosingFloatAgainKeepsTheWidthListAndEvaluatesAgain)
@@ -492,10 +517,27 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
                               ">>\t<<\t+\t-\t*\t/\t%\n"
                               "And the following prefix operators:\n-\t+\t++\t--\t!\t~\n"
                               "(You can even use Parenthesis!)\n\n"
+                              "As in C: any number of prefix operators (!!x, -~x; ++ and -- add and subtract 1), "
+                              "the conditional a ? b : c, and && || ?: evaluate only what C evaluates (0 && 1/0 is 0). "
+                              "Literals: 0x1F 0X1F 0b101 0B101 0o17, a sign before any (-0x10), the suffixes u l ll "
+                              "(10u, 0xFFul), character constants ('A', '\\n', '\\x41', '\\101'; one character, "
+                              "'\\xff' is -1) and, for Float, hex floats (0x1.8p1). 010 is decimal 10: a leading zero "
+                              "does not mean octal. A ; at the end is ignored.\n"
+                              "Everything is computed in the chosen type: a suffix or a character constant gives a "
+                              "value that is then taken in that type, as every literal is.\n\n"
                               "For example, you can enter this:\n(((3<<2)*0x3F+0b101)%5)<2\n"
                               "\nWithout a mouse: Tab moves between the equation, the two type lists and Clear; "
                               "Space opens a list. Ctrl+1 to Ctrl+5 (Edit menu) copy the Hex, Int, Float, uInt or "
-                              "Binary result.\n";
+                              "Binary result.\n"
+                              "\nKeys: F1 or Ctrl+? opens this help. Ctrl+Z undoes a change of the line (typing, "
+                              "Clear, a paste) and Ctrl+Shift+Z or Ctrl+Y redoes it. Ctrl+Q quits.\n"
+                              "\nHistory: Enter, or copying a result, keeps the line with its type. Up and Down "
+                              "recall kept lines with their type; Escape brings back what you were typing. View > "
+                              "History (Ctrl+H) lists them. They are saved in ~/.local/state/tallyvox/history.jsonl, "
+                              "shared with tallyvox-cli. Edit > Keep History turns saving off; what is already saved "
+                              "stays until Edit > Clear History.\n"
+                              "\nFrom a terminal, tallyvox -t u8 '200+100' starts with that line in that type "
+                              "(tallyvox --help lists the options).\n";
     const wxString aboutStart = "Tallyvox v1.2 ";
     const wxString aboutMiddle = "\n\nThanks for trying Tallyvox, if you like this program\n"
                                  "please consider donating to the project at\n\n";
@@ -509,9 +551,10 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
     menu->SendEvent(wxID_ABOUT);
     // Ctrl+? is typed as Ctrl+Shift+/ on a US keyboard.
     driver->PressInEquation('?', wxMOD_CONTROL | wxMOD_SHIFT);
-    WaitUntil([this] { return messages.size() >= 3; }, 2000);
+    driver->PressInEquation(WXK_F1);
+    WaitUntil([this] { return messages.size() >= 4; }, 2000);
 
-    ASSERT_EQ(messages.size(), 3u);
+    ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0].caption, "Tallyvox Help");
     EXPECT_EQ(messages[0].message, helpText);
     EXPECT_EQ(messages[1].caption, "About Tallyvox");
@@ -525,6 +568,10 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
     EXPECT_TRUE(address.StartsWith("https://") && address.Contains("example.org")) << address.utf8_string();
     EXPECT_EQ(address.Find('\n'), wxNOT_FOUND);
     EXPECT_EQ(messages[2].caption, "Tallyvox Help") << "Ctrl+? opens the help";
+    EXPECT_EQ(messages[3].caption, "Tallyvox Help") << "F1 opens the help";
+    // The short release name, and where the full version is: the same one
+    // both programs' --version print.
+    EXPECT_TRUE(about.Left(middle).Contains(wxString("(version ") + tallyvox::version + ")")) << about.utf8_string();
     for (const ShownMessage& shownMessage : messages)
         EXPECT_EQ(shownMessage.style, wxOK | wxCENTRE);
 
@@ -741,21 +788,34 @@ TEST_F(CalculatorWindow, LineOfNonAsciiCharactersIsCountedInCharacters)
 // A paste is cut to the room the field has left, and the selection it
 // replaces is replaced, not lost: the toolkit alone would delete the
 // selection and then drop a paste that does not fit.
-TEST_F(CalculatorWindow, PasteLongerThanTheRoomLeftIsCutToFit)
+TEST_F(CalculatorWindow, PasteThatWouldMakeTheLineTooLongIsRefusedWithANotice)
 {
-    wxString ones;
-    for (int n = 0; n < 600; ++n)
-        ones += "1";
+    std::vector<wxString> notices;
+    TallyvoxCalculatorMainFrame::SetNoticeFunction([&](wxWindow*, const wxString& title, const wxString& text) {
+        notices.push_back(title + ": " + text);
+    });
+    // 249 times "0+" and 12345: 503 characters, of which the first 500 would
+    // be a valid line ending in "+12".
+    wxString tooLong;
+    for (int n = 0; n < 249; ++n)
+        tooLong += "0+";
+    tooLong += "12345";
+    ASSERT_EQ(tooLong.length(), 503u);
 
-    // Over the whole line, selected: the first 500 characters of the paste.
     driver->Retype("7+7");
-    PutOnClipboard(ones);
+    const ResultFields before = driver->Results();
+    PutOnClipboard(tooLong);
     driver->PressInEquation('a', wxMOD_CONTROL);
     driver->PressInEquation('v', wxMOD_CONTROL);
-    WaitUntil([&] { return driver->EquationText().length() == 500u; });
-    EXPECT_EQ(driver->EquationText(), ones.Left(500));
+    WaitUntil([&] { return !notices.empty(); });
+    Settle(100);
+    EXPECT_EQ(driver->EquationText(), "7+7");
+    EXPECT_EQ(driver->Results(), before);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].Contains("503 characters")) << notices[0];
+    EXPECT_TRUE(notices[0].Contains("500")) << notices[0];
 
-    // Into a line of 495 characters, at its end: 5 characters of the paste.
+    // Into a line of 495 characters, at its end: 9 more would be 504.
     wxString line = "1";
     for (int n = 0; n < 247; ++n)
         line += "+1";
@@ -764,24 +824,131 @@ TEST_F(CalculatorWindow, PasteLongerThanTheRoomLeftIsCutToFit)
     driver->Equation()->SetInsertionPointEnd();
     PutOnClipboard("0000000+9");
     driver->PressInEquation('v', wxMOD_CONTROL);
-    WaitUntil([&] { return driver->EquationText().length() == 500u; });
-    EXPECT_EQ(driver->EquationText(), line + "00000");
-    EXPECT_EQ(driver->Results().intText, "100247"); // 247 ones and 100000
+    WaitUntil([&] { return notices.size() == 2; });
+    EXPECT_EQ(driver->EquationText(), line);
 
-    // Over a selected part of a full line: as much as that part's room.
-    driver->Equation()->SetSelection(0, 1); // the leading "1"
-    PutOnClipboard("345");
+    // A paste that fits exactly, and one that fits easily, are the toolkit's own.
+    PutOnClipboard("+1000");
     driver->PressInEquation('v', wxMOD_CONTROL);
-    WaitUntil([&] { return driver->EquationText().StartsWith("3+"); });
-    EXPECT_EQ(driver->EquationText(), "3" + line.Mid(1) + "00000");
-
-    // A paste that fits is the toolkit's own.
+    WaitUntil([&] { return driver->EquationText().length() == 500u; });
+    EXPECT_EQ(driver->Results().intText, "1248");
     driver->Retype("1+");
     driver->Equation()->SetInsertionPointEnd();
     PutOnClipboard("41");
     driver->PressInEquation('v', wxMOD_CONTROL);
     WaitUntil([&] { return driver->EquationText() == "1+41"; });
     EXPECT_EQ(driver->Results().intText, "42");
+    EXPECT_EQ(notices.size(), 2u);
+    TallyvoxCalculatorMainFrame::SetNoticeFunction(nullptr);
+}
+
+TEST_F(CalculatorWindow, ArrowKeysKeepTheFocusInTheLine)
+{
+    driver->Retype("6*7");
+    for (int key : {WXK_DOWN, WXK_UP, WXK_DOWN}) {
+        driver->PressInEquation(key);
+        EXPECT_EQ(wxWindow::FindFocus(), driver->Equation()) << "key " << key;
+    }
+    // Return then acts on the line's field, not on Clear.
+    driver->PressInEquation(WXK_RETURN);
+    EXPECT_EQ(driver->EquationText(), "6*7");
+    EXPECT_EQ(driver->Results().intText, "42");
+}
+
+TEST_F(CalculatorWindow, UndoAndRedoStepThroughTheLinesStates)
+{
+    // Each row: what is done, then the line expected after it.
+    enum class Do { Retype, Type, Clear, Paste, Undo, Redo, RedoY };
+    struct Step {
+        Do what;
+        const char* text;
+        const char* line;
+        const char* intText;
+    };
+    const Step steps[] = {
+        {Do::Retype, "12+3", "12+3", "15"}, // typed over the selected "0": one step
+        {Do::Undo, nullptr, "0", "0"},
+        {Do::Undo, nullptr, "0", "0"},      // nothing more to undo
+        {Do::Redo, nullptr, "12+3", "15"},
+        {Do::Clear, nullptr, "", "Int"},
+        {Do::Undo, nullptr, "12+3", "15"}, // Clear is never a loss
+        {Do::Redo, nullptr, "", "Int"},
+        {Do::Undo, nullptr, "12+3", "15"},
+        {Do::Undo, nullptr, "0", "0"},
+        {Do::RedoY, nullptr, "12+3", "15"},
+        {Do::Paste, "*2", "12+3*2", "18"},
+        {Do::Type, " ", "12+3*2 ", "18"},   // a blank ends the typing group ...
+        {Do::Type, "-1", "12+3*2 -1", "17"}, // ... so this is a step of its own
+        {Do::Undo, nullptr, "12+3*2 ", "18"},
+        {Do::Undo, nullptr, "12+3*2", "18"},
+        {Do::Undo, nullptr, "12+3", "15"},
+        {Do::Type, "-1", "12+3-1", "14"}, // typing after an undo drops what could be redone
+        {Do::Redo, nullptr, "12+3-1", "14"},
+    };
+    driver->Equation()->SetFocus();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << int(step.what) << " " << (step.text ? step.text : "") << " -> "
+                                        << step.line);
+        switch (step.what) {
+        case Do::Retype:
+            driver->Retype(step.text);
+            break;
+        case Do::Type:
+            driver->Equation()->SetInsertionPointEnd();
+            driver->Type(step.text);
+            break;
+        case Do::Clear:
+            driver->Click(driver->Control(Frame::ID_CLEAR_BUTTON));
+            WaitUntil([&] { return driver->EquationText().empty(); });
+            EXPECT_EQ(wxWindow::FindFocus(), driver->Equation()) << "the focus goes back to the line after Clear";
+            break;
+        case Do::Paste:
+            driver->Equation()->SetInsertionPointEnd();
+            PutOnClipboard(step.text);
+            driver->PressInEquation('v', wxMOD_CONTROL);
+            break;
+        case Do::Undo:
+            driver->PressInEquation('z', wxMOD_CONTROL);
+            break;
+        case Do::Redo:
+            driver->PressInEquation('z', wxMOD_CONTROL | wxMOD_SHIFT);
+            break;
+        case Do::RedoY:
+            driver->PressInEquation('y', wxMOD_CONTROL);
+            break;
+        }
+        WaitUntil([&] { return driver->EquationText() == step.line; }, 2000);
+        EXPECT_EQ(driver->EquationText(), step.line);
+        EXPECT_EQ(driver->Results().intText, step.intText);
+    }
+}
+
+TEST_F(CalculatorWindow, ChoiceWithTheMouseGivesTheFocusBackToTheLine)
+{
+    driver->Retype("200+100");
+    wxChoice* width = driver->Width();
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(width->GetScreenRect().GetPosition() + width->GetSize() / 2);
+    Settle(50);
+    simulator.MouseClick();
+    Settle(500);
+    // The popup lists the widths under the pointer; the item below the
+    // selected "32-bit" is "16-bit".
+    simulator.MouseMove(wxGetMousePosition() + wxPoint(0, width->GetSize().y));
+    Settle(100);
+    simulator.MouseClick();
+    WaitUntil([&] { return width->GetStringSelection() != "32-bit" && wxWindow::FindFocus() == driver->Equation(); });
+    EXPECT_NE(width->GetStringSelection(), "32-bit");
+    EXPECT_EQ(wxWindow::FindFocus(), driver->Equation());
+    // Typing goes on into the line.
+    driver->Equation()->SetInsertionPointEnd();
+    wxUIActionSimulator().Text("0");
+    WaitUntil([&] { return driver->EquationText() == "200+1000"; });
+    EXPECT_EQ(driver->EquationText(), "200+1000");
+
+    // With the keyboard the focus stays on the list, for the Tab order.
+    driver->Choose(driver->Kind(), "uInt");
+    EXPECT_EQ(wxWindow::FindFocus(), driver->Kind());
 }
 
 namespace {
@@ -867,6 +1034,22 @@ protected:
     const double normalPoints = 13;
 };
 
+// The five texts of a double as C shows them, with its truncation to a
+// 64-bit integer, where NaN and values outside the range give INT64_MIN.
+ResultFields CDoubleTexts(double value)
+{
+    long long view = LLONG_MIN;
+    if (value > -9223372036854777856.0 && value < 9223372036854775808.0)
+        view = static_cast<long long>(value);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::string binary = "*Bitwise* binary: 0b";
+    for (int bit = 63; bit >= 0; --bit)
+        binary += ((bits >> bit) & 1u) ? '1' : '0';
+    return {wxString::Format("0x%llx", static_cast<unsigned long long>(view)), wxString::Format("%lld", view),
+            wxString::Format("%f", value), wxString::Format("+%llu", static_cast<unsigned long long>(view)), binary};
+}
+
 TEST_F(WholeTexts, ShowsTheLongestTextsWholeAtTheMinimumAndTheStartWidth)
 {
     // A 500-character line that stops parsing at its 430th character.
@@ -880,7 +1063,7 @@ TEST_F(WholeTexts, ShowsTheLongestTextsWholeAtTheMinimumAndTheStartWidth)
     const std::string remainder = line.substr(repaired.length());
 
     const int minimumWidth = frame->GetMinSize().x;
-    const std::string sixtyFour(32, '1');
+    const std::string ones32(32, '1'), ones64(64, '1');
     const struct {
         const char* kind;
         const char* width;
@@ -894,17 +1077,29 @@ TEST_F(WholeTexts, ShowsTheLongestTextsWholeAtTheMinimumAndTheStartWidth)
         {"Float", "32-bit", "-1/0", CFloatTexts(-HUGE_VALF), nullptr},
         {"Float", "32-bit", "-2147483648", CFloatTexts(-2147483648.0f), nullptr},
         {"Float", "32-bit", "-1", CFloatTexts(-1.0f), nullptr},
-        {"Int", "32-bit", "-1", {"0xffffffff", "-1", "-1.000000", "+4294967295", "0b" + sixtyFour}, "int32-minus-1"},
+        {"Int", "32-bit", "-1", {"0xffffffff", "-1", "-1.000000", "+4294967295", "0b" + ones32}, "int32-minus-1"},
         {"Int", "32-bit", "-2147483647-1",
          {"0x80000000", "-2147483648", "-2147483648.000000", "+2147483648", "0b1" + std::string(31, '0')}, nullptr},
         {"Int", "16-bit", "-1", {"0xffff", "-1", "-1.000000", "+65535", "0b" + std::string(16, '1')}, nullptr},
         {"Int", "8-bit", "-1", {"0xff", "-1", "-1.000000", "+255", "0b11111111"}, nullptr},
         {"uInt", "32-bit", "-1",
-         {"0xffffffff", "-1", "4294967296.000000", "+4294967295", "0b" + sixtyFour}, "uint32-minus-1"},
+         {"0xffffffff", "-1", "4294967296.000000", "+4294967295", "0b" + ones32}, "uint32-minus-1"},
         {"uInt", "32-bit", "0x80000000",
          {"0x80000000", "-2147483648", "2147483648.000000", "+2147483648", "0b1" + std::string(31, '0')}, nullptr},
         {"uInt", "16-bit", "-1", {"0xffff", "-1", "65535.000000", "+65535", "0b" + std::string(16, '1')}, nullptr},
         {"uInt", "8-bit", "-1", {"0xff", "-1", "255.000000", "+255", "0b11111111"}, nullptr},
+        {"Float", "64-bit", "-1", CDoubleTexts(-1.0), "f64-minus-1"},
+        {"Float", "64-bit", "-3.4e38", CDoubleTexts(-3.4e38), "f64-minus-3.4e38"},
+        {"Float", "64-bit", "-1/0", CDoubleTexts(-HUGE_VAL), nullptr},
+        {"Int", "64-bit", "-1",
+         {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones64},
+         "i64-minus-1"},
+        {"Int", "64-bit", "0x7FFFFFFFFFFFFFFF+1",
+         {"0x8000000000000000", "-9223372036854775808", "-9223372036854775808.000000", "+9223372036854775808",
+          "0b1" + std::string(63, '0')}, nullptr},
+        {"uInt", "64-bit", "-1",
+         {"0xffffffffffffffff", "-1", "18446744073709551616.000000", "+18446744073709551615",
+          "0b" + ones64}, "u64-minus-1"},
         {"Int", "32-bit", line, {"", "Equation Error at:", "", "", remainder}, "long-remainder"},
     };
     for (const int width : {minimumWidth, std::max(minimumWidth, 640)}) {
@@ -931,72 +1126,46 @@ TEST_F(WholeTexts, ShowsTheLongestTextsWholeAtTheMinimumAndTheStartWidth)
     }
 }
 
-// The five texts of a double as C shows them, with its truncation to a
-// 64-bit integer, where NaN and values outside the range give INT64_MIN.
-ResultFields CDoubleTexts(double value)
+TEST_F(WholeTexts, DoubleTooLongForTheSmallestSizeShowsExponentFormAndCopiesWhole)
 {
-    long long view = LLONG_MIN;
-    if (value > -9223372036854777856.0 && value < 9223372036854775808.0)
-        view = static_cast<long long>(value);
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    std::string binary = "*Bitwise* binary: 0b";
-    for (int bit = 63; bit >= 0; --bit)
-        binary += ((bits >> bit) & 1u) ? '1' : '0';
-    return {wxString::Format("0x%llx", static_cast<unsigned long long>(view)), wxString::Format("%lld", view),
-            wxString::Format("%f", value), wxString::Format("+%llu", static_cast<unsigned long long>(view)), binary};
-}
-
-TEST_F(WholeTexts, ShowsTheSixtyFourBitTextsWholeAtTheMinimumAndTheStartWidth)
-{
-    const std::string ones(64, '1');
-    const struct {
-        const char* kind;
+    // A double of 1e300 has 301 digits before its point: no window holds its
+    // Float text at a readable size. The field shows the shortest exponent
+    // form that reads back as the value (as C's "%.17g" would, less its
+    // redundant digits), and copying gives the whole text.
+    struct Case {
         const char* line;
-        ResultFields expected;
-        const char* screenshot;
-    } cases[] = {
-        {"Float", "-1", CDoubleTexts(-1.0), "f64-minus-1"},
-        {"Float", "-3.4e38", CDoubleTexts(-3.4e38), "f64-minus-3.4e38"},
-        {"Float", "-1/0", CDoubleTexts(-HUGE_VAL), nullptr},
-        {"Int", "-1", {"0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones}, "i64-minus-1"},
-        {"Int", "0x7FFFFFFFFFFFFFFF+1",
-         {"0x8000000000000000", "-9223372036854775808", "-9223372036854775808.000000", "+9223372036854775808",
-          "0b1" + std::string(63, '0')}, nullptr},
-        {"uInt", "-1",
-         {"0xffffffffffffffff", "-1", "18446744073709551616.000000", "+18446744073709551615", "0b" + ones},
-         "u64-minus-1"},
+        long double value;
+        const char* shown;
     };
-    for (const int width : {frame->GetMinSize().x, std::max(frame->GetMinSize().x, 640)}) {
-        ResizeTo(width);
-        for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << width << " px wide, " << c.kind << " 64-bit \"" << c.line << "\"");
-            driver->Choose(driver->Kind(), c.kind);
-            driver->Choose(driver->Width(), "64-bit");
-            driver->Retype(c.line);
-            ASSERT_EQ(driver->EquationText(), c.line);
-            EXPECT_EQ(driver->Results(), c.expected);
-            ExpectEveryTextWhole();
-            if (c.screenshot != nullptr)
-                SaveScreenshot(frame, wxString::Format("tallyvox-whole-%d-%s.png", width, c.screenshot).ToStdString());
-        }
-    }
-}
-
-TEST_F(WholeTexts, DoubleTooLongForTheSmallestSizeShowsItsBeginningAndAnEllipsis)
-{
-    // The largest double has 309 digits before its point: no window holds
-    // its Float text at a readable size.
+    const Case cases[] = {
+        {"-1e300/3", -1e300L / 3, "-3.3333333333333335e+299"},
+        {"-1.7976931348623157e308", -1.79769313486231570814527423731704357e+308L, "-1.7976931348623157e+308"},
+    };
     driver->Choose(driver->Kind(), "Float");
     driver->Choose(driver->Width(), "64-bit");
-    driver->Retype("-1.7976931348623157e308");
-    EXPECT_EQ(driver->Results(), CDoubleTexts(-DBL_MAX));
     wxWindow* floatField = driver->Control(Frame::ID_FLOAT_RESULT);
-    EXPECT_DOUBLE_EQ(floatField->GetFont().GetFractionalPointSize(), ResultFieldFitter::minimumReadablePoints);
-    const DrawnLayout drawn = Drawn(floatField);
-    EXPECT_EQ(drawn.lines, 1);
-    EXPECT_TRUE(drawn.ellipsized);
-    SaveScreenshot(frame, "tallyvox-whole-f64-largest-ellipsis.png");
+    for (const int width : {frame->GetMinSize().x, std::max(frame->GetMinSize().x, 640)}) {
+        ResizeTo(width);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << width << " px wide, \"" << c.line << "\"");
+            driver->Retype(c.line);
+            ResultFields expected = CDoubleTexts(double(c.value));
+            const wxString whole = expected.floatText;
+            expected.floatText = c.shown;
+            EXPECT_EQ(driver->Results(), expected);
+            const DrawnLayout drawn = Drawn(floatField);
+            EXPECT_EQ(drawn.lines, 1);
+            EXPECT_FALSE(drawn.ellipsized);
+            PutOnClipboard("before");
+            DoubleClick(floatField);
+            EXPECT_EQ(ClipboardText(), whole);
+            SaveScreenshot(frame, wxString::Format("tallyvox-whole-%d-exponent-%s.png", width,
+                                                   c.value < -1e301L ? "largest" : "third").ToStdString());
+        }
+    }
+    // Back to a number that fits: the Float text in full again.
+    driver->Retype("2.5");
+    EXPECT_EQ(driver->Results().floatText, "2.500000");
 }
 
 TEST_F(WholeTexts, FieldsReturnToTheNormalSizeWhenTheTextFitsAgain)
@@ -1071,7 +1240,7 @@ TEST_F(CalculatorWindow, EditMenuAcceleratorsCopyEachResult)
 TEST_F(CalculatorWindow, EditMenuShowsWhichFieldsHaveAResult)
 {
     using Main = TallyvoxCalculatorMainFrame;
-    wxMenu* edit = frame->GetMenuBar()->GetMenu(0);
+    wxMenu* edit = frame->GetMenuBar()->GetMenu(frame->GetMenuBar()->FindMenu("Edit"));
     // Opens the Edit menu with its mnemonic and reads which items are enabled
     // while it is open; Escape closes it.
     const auto enabledWhileOpen = [&] {
@@ -1089,8 +1258,15 @@ TEST_F(CalculatorWindow, EditMenuShowsWhichFieldsHaveAResult)
         return enabled;
     };
 
-    driver->Retype("1+"); // an error: only Int and Binary show a text
-    EXPECT_EQ(enabledWhileOpen(), (std::vector<bool>{false, true, false, false, true}));
+    // An error: the Int field shows a message, not a result; the rest of the
+    // line in the Binary field can be copied. Ctrl+2 agrees with the menu.
+    driver->Retype("1+");
+    EXPECT_EQ(enabledWhileOpen(), (std::vector<bool>{false, false, false, false, true}));
+    PutOnClipboard("before");
+    driver->PressInEquation('2', wxMOD_CONTROL);
+    EXPECT_EQ(ClipboardText(), "before");
+    driver->PressInEquation('5', wxMOD_CONTROL);
+    EXPECT_EQ(ClipboardText(), "+");
     driver->Click(driver->Control(Frame::ID_CLEAR_BUTTON));
     WaitUntil([&] { return driver->Results() == captions; });
     EXPECT_EQ(enabledWhileOpen(), (std::vector<bool>(5, false)));
@@ -1101,4 +1277,157 @@ TEST_F(CalculatorWindow, EditMenuShowsWhichFieldsHaveAResult)
     PutOnClipboard("before");
     driver->PressInEquation('3', wxMOD_CONTROL);
     EXPECT_EQ(ClipboardText(), "42.000000");
+}
+
+namespace {
+
+// The lines of the history file, as written.
+std::vector<std::string> HistoryFileLines()
+{
+    std::vector<std::string> lines;
+    FILE* file = std::fopen(tallyvox::history::HistoryFile::DefaultPath().c_str(), "r");
+    if (file == nullptr)
+        return lines;
+    char buffer[8192];
+    while (std::fgets(buffer, sizeof buffer, file) != nullptr)
+        lines.emplace_back(buffer);
+    std::fclose(file);
+    return lines;
+}
+
+} // namespace
+
+TEST_F(CalculatorWindow, KeptLineComesBackWithItsTypeAfterARestart)
+{
+    driver->Choose(driver->Kind(), "uInt");
+    driver->Choose(driver->Width(), "8-bit");
+    driver->Retype("200+100");
+    driver->PressInEquation(WXK_RETURN);
+    driver->PressInEquation(WXK_RETURN); // the same line in the same type: not kept twice
+    driver->Retype("1+");                // a line that does not evaluate: not kept
+    driver->PressInEquation(WXK_RETURN);
+    driver->Retype("10/0");
+    driver->PressInEquation(WXK_RETURN);
+    const std::vector<std::string> lines = HistoryFileLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"type\":\"u8\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"line\":\"200+100\""), std::string::npos) << lines[0];
+
+    // A new window, as after closing the program and starting it again.
+    ASSERT_TRUE(CloseCalculatorWindow(frame));
+    frame = StartCalculatorWindow(true);
+    ASSERT_NE(frame, nullptr);
+    driver = std::make_unique<CalculatorDriver>(frame);
+    ASSERT_EQ(driver->EquationText(), "0");
+    ASSERT_EQ(Selected(driver->Kind()), "Int");
+
+    driver->Equation()->SetFocus();
+    driver->PressInEquation(WXK_UP);
+    EXPECT_EQ(driver->EquationText(), "200+100");
+    EXPECT_EQ(Selected(driver->Kind()), "uInt");
+    EXPECT_EQ(Selected(driver->Width()), "8-bit");
+    EXPECT_EQ(driver->Results(), (ResultFields{"0x2c", "44", "44.000000", "+44", "0b00101100"}));
+    driver->PressInEquation(WXK_UP); // nothing older: the line stays
+    EXPECT_EQ(driver->EquationText(), "200+100");
+    // Down past the newest brings back what was being typed, in its type.
+    driver->PressInEquation(WXK_DOWN);
+    EXPECT_EQ(driver->EquationText(), "0");
+    EXPECT_EQ(Selected(driver->Kind()), "Int");
+    EXPECT_EQ(Selected(driver->Width()), "32-bit");
+    // Escape too.
+    driver->PressInEquation(WXK_UP);
+    driver->PressInEquation(WXK_ESCAPE);
+    EXPECT_EQ(driver->EquationText(), "0");
+    // A recalled line is an undo step.
+    driver->PressInEquation(WXK_UP);
+    driver->PressInEquation('z', wxMOD_CONTROL);
+    EXPECT_EQ(driver->EquationText(), "0");
+}
+
+TEST_F(CalculatorWindow, HistoryPanelListsRecallsAndClears)
+{
+    using Main = TallyvoxCalculatorMainFrame;
+    const int startHeight = frame->GetSize().y;
+    wxWindow* list = frame->FindWindow(Main::ID_HISTORY_LIST);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->IsShown()) << "hidden at the first start";
+
+    // A copied result keeps its line too.
+    driver->Retype("6*7");
+    driver->PressInEquation('2', wxMOD_CONTROL);
+    driver->Choose(driver->Kind(), "Float");
+    driver->Retype("0.5+1");
+    driver->PressInEquation(WXK_RETURN);
+
+    driver->PressInEquation('h', wxMOD_CONTROL);
+    WaitUntil([&] { return list->IsShown(); });
+    ASSERT_TRUE(list->IsShown());
+    EXPECT_GT(frame->GetSize().y, startHeight + 60) << "the window grows by the panel";
+    auto* rows = wxDynamicCast(list, wxListCtrl);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItemCount(), 2);
+    // Newest at the bottom: line, type, main result (Int, or Float for floats).
+    EXPECT_EQ(rows->GetItemText(0, 0), "6*7");
+    EXPECT_EQ(rows->GetItemText(0, 1), "Int 32-bit");
+    EXPECT_EQ(rows->GetItemText(0, 2), "42");
+    EXPECT_EQ(rows->GetItemText(1, 0), "0.5+1");
+    EXPECT_EQ(rows->GetItemText(1, 1), "Float 32-bit");
+    EXPECT_EQ(rows->GetItemText(1, 2), "1.500000");
+
+    // Enter on a row recalls it, with its type.
+    rows->SetFocus();
+    rows->SetItemState(0, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+    Settle(50);
+    wxUIActionSimulator().Char(WXK_RETURN);
+    WaitUntil([&] { return driver->EquationText() == "6*7"; });
+    EXPECT_EQ(driver->EquationText(), "6*7");
+    EXPECT_EQ(Selected(driver->Kind()), "Int");
+    EXPECT_EQ(driver->Results().intText, "42");
+
+    // Clear History asks first: "no" keeps everything, "yes" empties the list and the file.
+    std::vector<wxString> questions;
+    bool answer = false;
+    Main::SetConfirmFunction([&](const wxString& message, const wxString&) {
+        questions.push_back(message);
+        return answer;
+    });
+    frame->GetMenuBar()->GetMenu(0)->SendEvent(Main::ID_CLEAR_HISTORY);
+    EXPECT_EQ(rows->GetItemCount(), 2);
+    EXPECT_EQ(HistoryFileLines().size(), 2u);
+    answer = true;
+    frame->GetMenuBar()->GetMenu(0)->SendEvent(Main::ID_CLEAR_HISTORY);
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(rows->GetItemCount(), 0);
+    EXPECT_TRUE(HistoryFileLines().empty());
+    Main::SetConfirmFunction({});
+
+    // Keep History off: kept lines are listed but nothing is written.
+    frame->GetMenuBar()->GetMenu(0)->SendEvent(Main::ID_KEEP_HISTORY, 0);
+    driver->Retype("2+2");
+    driver->PressInEquation(WXK_RETURN);
+    EXPECT_EQ(rows->GetItemCount(), 1);
+    EXPECT_TRUE(HistoryFileLines().empty());
+    frame->GetMenuBar()->GetMenu(0)->SendEvent(Main::ID_KEEP_HISTORY, 1);
+    driver->Choose(driver->Kind(), "uInt");
+    driver->Choose(driver->Width(), "64-bit");
+    driver->Retype("0x7f+1");
+    driver->PressInEquation(WXK_RETURN);
+    EXPECT_EQ(HistoryFileLines().size(), 1u);
+
+    // The panel is remembered: a new window starts with it shown, listing
+    // what the file holds.
+    ASSERT_TRUE(CloseCalculatorWindow(frame));
+    frame = StartCalculatorWindow(true);
+    ASSERT_NE(frame, nullptr);
+    driver = std::make_unique<CalculatorDriver>(frame);
+    EXPECT_TRUE(frame->FindWindow(Main::ID_HISTORY_LIST)->IsShown());
+    rows = wxDynamicCast(frame->FindWindow(Main::ID_HISTORY_LIST), wxListCtrl);
+    ASSERT_EQ(rows->GetItemCount(), 1);
+    EXPECT_EQ(rows->GetItemText(0, 1), "uInt 64-bit");
+    EXPECT_EQ(rows->GetItemText(0, 2), "128");
+    SaveScreenshot(frame, "tallyvox-history-panel-start.png");
+    frame->SetSize(wxSize(frame->GetMinSize().x, frame->GetSize().y));
+    WaitUntil([&] { return frame->GetSize().x == frame->GetMinSize().x; }, 1000);
+    Settle(200);
+    SaveScreenshot(frame, "tallyvox-history-panel-minimum.png");
 }

@@ -22,115 +22,17 @@
 
 namespace {
 
+using tallyvox::test::Ended;
 using tallyvox::test::Lines;
 using tallyvox::test::ReadFile;
+using tallyvox::test::Repeat;
+using tallyvox::test::RunCli;
+using tallyvox::test::StartCli;
+using tallyvox::test::TempDir;
+using tallyvox::test::WaitForExit;
+using tallyvox::test::WriteCalls;
+using CliRun = tallyvox::test::ProgramRun;
 using Clock = std::chrono::steady_clock;
-
-// A scratch directory, removed with its files.
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/tallyvox-cli-limits-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir()
-    {
-        for (const std::string& file : m_files)
-            std::remove(file.c_str());
-        rmdir(m_path.c_str());
-    }
-    std::string File(const std::string& name)
-    {
-        m_files.push_back(m_path + "/" + name);
-        return m_files.back();
-    }
-
-private:
-    std::string m_path;
-    std::vector<std::string> m_files;
-};
-
-// Starts the CLI with `args` on the given descriptors. The child gets the
-// default action for SIGPIPE, whatever the test runner set, so that the
-// tool's own handling of a closed pipe is what is tested.
-pid_t StartCli(const std::vector<std::string>& args, int in, int out, int err)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::signal(SIGPIPE, SIG_DFL);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        for (int fd = 3; fd < 256; ++fd)
-            close(fd);
-        std::vector<char*> argv{const_cast<char*>(TALLYVOX_CLI_PATH)};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(TALLYVOX_CLI_PATH, argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-struct Ended {
-    bool inTime = false;
-    int status = 0;        // raw wait status
-    long maxRssKiB = 0;    // peak resident memory of the child
-    std::string Describe() const
-    {
-        if (!inTime)
-            return "still running at the deadline";
-        if (WIFSIGNALED(status))
-            return "killed by signal " + std::to_string(WTERMSIG(status));
-        return "exit status " + std::to_string(WEXITSTATUS(status));
-    }
-    bool Exited(int code) const { return inTime && WIFEXITED(status) && WEXITSTATUS(status) == code; }
-};
-
-// The number of write system calls of process `pid` (syscw in
-// /proc/PID/io), or -1 where the kernel does not tell it.
-long WriteCalls(pid_t pid)
-{
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    for (std::string key; io >> key;) {
-        long value = -1;
-        io >> value;
-        if (key == "syscw:")
-            return value;
-    }
-    return -1;
-}
-
-// Waits for the child until `deadline`; kills it if it is still running then.
-// `writeCalls`, when given, receives the write system calls the child made,
-// read after it has exited and before it is reaped.
-Ended WaitForCli(pid_t pid, Clock::duration deadline, long* writeCalls = nullptr)
-{
-    Ended ended;
-    const auto end = Clock::now() + deadline;
-    rusage usage{};
-    for (;;) {
-        siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
-            if (writeCalls)
-                *writeCalls = WriteCalls(pid);
-            wait4(pid, &ended.status, 0, &usage);
-            ended.inTime = true;
-            ended.maxRssKiB = usage.ru_maxrss;
-            return ended;
-        }
-        if (Clock::now() > end) {
-            kill(pid, SIGKILL);
-            wait4(pid, &ended.status, 0, &usage);
-            return ended;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
 
 // Reads one line (without its newline) from `fd`, waiting at most `timeout`.
 bool ReadLine(int fd, std::string& line, std::chrono::milliseconds timeout)
@@ -149,32 +51,6 @@ bool ReadLine(int fd, std::string& line, std::chrono::milliseconds timeout)
             return true;
         line += c;
     }
-}
-
-// A run of the CLI on a whole standard input, with both outputs captured.
-struct CliRun {
-    Ended ended;
-    std::string out;
-    std::string err;
-};
-
-CliRun RunCli(const std::vector<std::string>& args, const std::string& input)
-{
-    TempDir dir;
-    const std::string in = dir.File("in"), out = dir.File("out"), err = dir.File("err");
-    std::ofstream(in, std::ios::binary) << input;
-    const int inFd = open(in.c_str(), O_RDONLY);
-    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const pid_t pid = StartCli(args, inFd, outFd, errFd);
-    close(inFd);
-    close(outFd);
-    close(errFd);
-    CliRun run;
-    run.ended = WaitForCli(pid, std::chrono::seconds(60));
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    return run;
 }
 
 // A run of the CLI with a pipe as its standard input, written in `pieces`:
@@ -207,18 +83,10 @@ CliRun RunCliOnPipe(const std::vector<std::string>& args, const std::vector<std:
     }
     close(in[1]);
     CliRun run;
-    run.ended = WaitForCli(pid, std::chrono::seconds(60));
+    run.ended = WaitForExit(pid, std::chrono::seconds(60));
     run.out = ReadFile(out);
     run.err = ReadFile(err);
     return run;
-}
-
-std::string Repeat(const std::string& text, std::size_t count)
-{
-    std::string result;
-    for (std::size_t i = 0; i < count; ++i)
-        result += text;
-    return result;
 }
 
 // The equations of a long stream, each with its JSON line, repeated in turn.
@@ -288,7 +156,7 @@ StreamResult Stream(std::size_t count)
         pending.erase(0, start);
     }
     close(out[0]);
-    result.ended = WaitForCli(pid, std::chrono::seconds(240));
+    result.ended = WaitForExit(pid, std::chrono::seconds(240));
     result.err = ReadFile(err);
     return result;
 }
@@ -347,7 +215,7 @@ TEST(CliStream, FileInputGoesOutInLargeWrites)
         close(outFd);
         close(errFd);
         long writes = -1;
-        const Ended ended = WaitForCli(pid, std::chrono::seconds(120), &writes);
+        const Ended ended = WaitForExit(pid, std::chrono::seconds(120), &writes);
         EXPECT_TRUE(ended.Exited(1)) << ended.Describe();
         const std::string output = ReadFile(out);
         EXPECT_TRUE(output == c.expected) << "output of " << output.size() << " bytes differs from the expected "
@@ -365,9 +233,8 @@ TEST(CliStream, FileInputGoesOutInLargeWrites)
 // small however long a line is, and the next line is still evaluated.
 TEST(CliStream, HugeLineIsRefusedInBoundedMemory)
 {
-    char dir[] = "/tmp/tallyvox-huge-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string in = std::string(dir) + "/in", out = std::string(dir) + "/out", err = std::string(dir) + "/err";
+    TempDir dir;
+    const std::string in = dir.File("in"), out = dir.File("out"), err = dir.File("err");
     const std::size_t hugeLength = 64u * 1024 * 1024;
     {
         std::ofstream file(in, std::ios::binary);
@@ -379,15 +246,11 @@ TEST(CliStream, HugeLineIsRefusedInBoundedMemory)
     const int inFd = open(in.c_str(), O_RDONLY);
     const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const Ended ended = WaitForCli(StartCli({"--json"}, inFd, outFd, errFd), std::chrono::seconds(120));
+    const Ended ended = WaitForExit(StartCli({"--json"}, inFd, outFd, errFd), std::chrono::seconds(120));
     close(inFd);
     close(outFd);
     close(errFd);
     const std::string output = ReadFile(out);
-    std::remove(in.c_str());
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    rmdir(dir);
 
     EXPECT_TRUE(ended.Exited(1)) << ended.Describe();
     EXPECT_LT(ended.maxRssKiB, 32 * 1024) << "peak " << ended.maxRssKiB << " KiB for a 64 MiB line";
@@ -448,7 +311,7 @@ TEST(CliPipe, AnswersEachLineAsItIsRead)
             }
         }
         close(in[1]);
-        const Ended ended = WaitForCli(pid, std::chrono::seconds(10));
+        const Ended ended = WaitForExit(pid, std::chrono::seconds(10));
         close(out[0]);
         close(err[0]);
         EXPECT_TRUE(ended.Exited(1)) << ended.Describe();
@@ -486,7 +349,7 @@ TEST(CliPipe, LinesArrivingTogetherAreAnsweredInFewWrites)
     ASSERT_TRUE(ReadLine(out[0], answer, std::chrono::seconds(10)));
     EXPECT_NE(answer.find(R"("int": "42")"), std::string::npos) << answer;
     close(in[1]);
-    const Ended ended = WaitForCli(pid, std::chrono::seconds(10));
+    const Ended ended = WaitForExit(pid, std::chrono::seconds(10));
     close(out[0]);
     EXPECT_TRUE(ended.Exited(0)) << ended.Describe();
     if (writes < 0)
@@ -536,7 +399,7 @@ TEST(CliPipe, ClosedOutputEndsTheRunQuietly)
             ASSERT_TRUE(ReadLine(out[0], line, std::chrono::seconds(10)));
         }
         close(out[0]);
-        const Ended ended = WaitForCli(pid, std::chrono::seconds(20));
+        const Ended ended = WaitForExit(pid, std::chrono::seconds(20));
         EXPECT_TRUE(ended.Exited(1)) << ended.Describe();
         EXPECT_EQ(ReadFile(err), "");
     }
@@ -551,7 +414,7 @@ TEST(CliInput, UnreadableInputIsReported)
     ASSERT_GE(inFd, 0);
     const int outFd = open("/dev/null", O_WRONLY);
     const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const Ended ended = WaitForCli(StartCli({"--json"}, inFd, outFd, errFd), std::chrono::seconds(10));
+    const Ended ended = WaitForExit(StartCli({"--json"}, inFd, outFd, errFd), std::chrono::seconds(10));
     close(inFd);
     close(outFd);
     close(errFd);

@@ -1,9 +1,10 @@
 // The longest lines the calculator accepts, in the worst shapes for the
-// engine, evaluated in all seven primitive types: their values or stop
+// engine, evaluated in all ten primitive types: their values or stop
 // positions, how long they take and how much stack they need.
 #include "CharacterCount.h"
 #include "EquationSolver.h"
 #include "Evaluation.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ constexpr std::size_t longest = maxEquationLength;
 // AddressSanitizer's red zones make every frame several times larger: there
 // the deepest line needs nearly 8 MiB without optimisation.
 //
-// The time bound is generous, for evaluating one line in all seven types: a
+// The time bound is generous, for evaluating one line in all ten types: a
 // parse that backtracked more than linearly over a line of this length would
 // exceed it.
 #if defined(__SANITIZE_ADDRESS__)
@@ -39,14 +40,6 @@ constexpr auto timeBound = std::chrono::seconds(10);
 constexpr std::size_t stackSize = 8 * 1024 * 1024;
 constexpr auto timeBound = std::chrono::seconds(1);
 #endif
-
-std::string Repeat(const std::string& text, std::size_t count)
-{
-    std::string result;
-    for (std::size_t i = 0; i < count; ++i)
-        result += text;
-    return result;
-}
 
 // Blanks at the end change no value; they bring a line to the longest length.
 std::string PadToLongest(std::string line)
@@ -58,11 +51,11 @@ std::string PadToLongest(std::string line)
 // What a line gives in one type: a value, or a syntax error with its remainder.
 struct Expected {
     bool ok;
-    double value; // exact for every integer result and every float
+    long double value; // exact for every integer result of 64 bits and every double
     std::string remainder;
 };
 
-Expected V(double value)
+Expected V(long double value)
 {
     return {true, value, {}};
 }
@@ -75,11 +68,13 @@ Expected Stop(std::string remainder)
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // One line and what it gives in int, short, char, unsigned int, unsigned
-// short, unsigned char and float, in this order.
+// short, unsigned char, float, long long, unsigned long long and double, in
+// this order.
+constexpr std::size_t typeCount = 10;
 struct LineCase {
     const char* shape;
     std::string line;
-    Expected in[7];
+    Expected in[typeCount];
 };
 
 void PrintTo(const LineCase& c, std::ostream* os)
@@ -88,12 +83,12 @@ void PrintTo(const LineCase& c, std::ostream* os)
 }
 
 template <typename T>
-double ValueOf(T result)
+long double ValueOf(T result)
 {
     if constexpr (std::is_same<T, char>::value)
         return static_cast<signed char>(result); // the calculator's char is signed
     else
-        return static_cast<double>(result);
+        return static_cast<long double>(result);
 }
 
 template <typename T>
@@ -110,7 +105,7 @@ void ExpectIn(EquationSolver& solver, const std::string& line, const Expected& e
     }
 }
 
-void ExpectInEveryType(EquationSolver& solver, const std::string& line, const Expected (&in)[7])
+void ExpectInEveryType(EquationSolver& solver, const std::string& line, const Expected (&in)[typeCount])
 {
     ExpectIn<int>(solver, line, in[0], "int");
     ExpectIn<short>(solver, line, in[1], "short");
@@ -119,6 +114,9 @@ void ExpectInEveryType(EquationSolver& solver, const std::string& line, const Ex
     ExpectIn<unsigned short>(solver, line, in[4], "unsigned short");
     ExpectIn<unsigned char>(solver, line, in[5], "unsigned char");
     ExpectIn<float>(solver, line, in[6], "float");
+    ExpectIn<long long>(solver, line, in[7], "long long");
+    ExpectIn<unsigned long long>(solver, line, in[8], "unsigned long long");
+    ExpectIn<double>(solver, line, in[9], "double");
 }
 
 // Runs `body` on a new thread with a stack of `bytes`.
@@ -146,38 +144,12 @@ TEST_P(WorstLines, EvaluateCorrectlyAndFastInEveryType)
     RunWithStack(stackSize, [&] {
         EquationSolver solver;
         // Build every grammar's rules first, so that the timing covers the parse alone.
-        const Expected anything[7] = {V(0), V(0), V(0), V(0), V(0), V(0), V(0)};
+        const Expected anything[typeCount] = {V(0), V(0), V(0), V(0), V(0), V(0), V(0), V(0), V(0), V(0)};
         ExpectInEveryType(solver, "0", anything);
 
         const auto start = std::chrono::steady_clock::now();
         ExpectInEveryType(solver, c.line, c.in);
         EXPECT_LT(std::chrono::steady_clock::now() - start, timeBound);
-    });
-}
-
-// The 64-bit grammars come from the same templates as the 32-bit ones: each
-// worst line parses, or stops at the same place, in long long and unsigned
-// long long as in int, and in double as in float, within the same stack.
-template <typename Wide, typename Narrow>
-void ExpectSameParse(EquationSolver& solver, const std::string& line, const char* typeName)
-{
-    Narrow narrow = Narrow(0);
-    const std::string narrowRemainder = solver.Solve(line, narrow);
-    const SolveStatus narrowStatus = solver.LastStatus();
-    Wide wide = Wide(0);
-    const std::string wideRemainder = solver.Solve(line, wide);
-    EXPECT_EQ(solver.LastStatus() == SolveStatus::SyntaxError, narrowStatus == SolveStatus::SyntaxError) << typeName;
-    EXPECT_EQ(wideRemainder, narrowRemainder) << typeName;
-}
-
-TEST_P(WorstLines, ParseAlikeInTheSixtyFourBitTypes)
-{
-    const LineCase& c = GetParam();
-    RunWithStack(stackSize, [&] {
-        EquationSolver solver;
-        ExpectSameParse<long long, int>(solver, c.line, "long long");
-        ExpectSameParse<unsigned long long, unsigned int>(solver, c.line, "unsigned long long");
-        ExpectSameParse<double, float>(solver, c.line, "double");
     });
 }
 
@@ -187,9 +159,11 @@ Expected RestAfter(const std::string& line, std::size_t skip)
     return Stop(line.substr(skip));
 }
 
+// A line that gives the same in every integer type and the same in both float types.
 LineCase Same(const char* shape, const std::string& line, Expected integers, Expected floats)
 {
-    return {shape, line, {integers, integers, integers, integers, integers, integers, floats}};
+    return {shape, line,
+        {integers, integers, integers, integers, integers, integers, floats, integers, integers, floats}};
 }
 
 const std::string openBrackets = Repeat("(", 500);
@@ -218,9 +192,10 @@ INSTANTIATE_TEST_SUITE_P(Nesting, WorstLines,
         Same("unclosed brackets around a literal", openAroundLiteral, Stop(openAroundLiteral), Stop(openAroundLiteral)),
         Same("one closing bracket too many", Repeat("(", 249) + "1" + Repeat(")", 250), Stop(")"), Stop(")")),
         LineCase{"negations of brackets", PadToLongest(Repeat("-(", 165) + "5" + Repeat(")", 165)),
-            {V(-5), V(-5), V(-5), V(4294967291), V(65531), V(251), V(-5)}},
+            {V(-5), V(-5), V(-5), V(4294967291), V(65531), V(251), V(-5), V(-5), V(18446744073709551611u), V(-5)}},
         LineCase{"complements of brackets", complements,
-            {V(-1), V(-1), V(-1), V(4294967295), V(65535), V(255), Stop(complements)}},
+            {V(-1), V(-1), V(-1), V(4294967295), V(65535), V(255), Stop(complements), V(-1),
+                V(18446744073709551615u), Stop(complements)}},
         Same("unfinished negations", unfinishedNegations, Stop(unfinishedNegations), Stop(unfinishedNegations)),
         Same("unfinished complements", unfinishedComplements, Stop(""), Stop(unfinishedComplements)),
         Same("logical nots of brackets", PadToLongest(Repeat("!(", 166) + "7" + Repeat(")", 166)), V(1), V(1)),
@@ -228,20 +203,27 @@ INSTANTIATE_TEST_SUITE_P(Nesting, WorstLines,
         Same("alternating prefixes", alternating, V(84), Stop(alternating)),
         Same("increments of brackets", PadToLongest(Repeat("++(", 124) + "0" + Repeat(")", 124)), V(124), V(124)),
         LineCase{"decrements of brackets", PadToLongest(Repeat("--(", 124) + "0" + Repeat(")", 124)),
-            {V(-124), V(-124), V(-124), V(4294967172), V(65412), V(132), V(-124)}}));
+            {V(-124), V(-124), V(-124), V(4294967172), V(65412), V(132), V(-124), V(-124),
+                V(18446744073709551492u), V(-124)}}));
 
 INSTANTIATE_TEST_SUITE_P(OperatorChains, WorstLines,
     ::testing::Values(
-        LineCase{"sum", Repeat("1+", 249) + "1", {V(250), V(250), V(-6), V(250), V(250), V(250), V(250)}},
+        LineCase{"sum", Repeat("1+", 249) + "1", {V(250), V(250), V(-6), V(250), V(250), V(250), V(250), V(250), V(250), V(250)}},
         LineCase{"difference", "0" + Repeat("-1", 249),
-            {V(-249), V(-249), V(7), V(4294967047), V(65287), V(7), V(-249)}},
-        // 3 to the power 250, modulo 2 to the power 32, 16 and 8; beyond the float range.
+            {V(-249), V(-249), V(7), V(4294967047), V(65287), V(7), V(-249), V(-249), V(18446744073709551367u),
+                V(-249)}},
+        // 3 to the power 250, modulo 2 to the power 32, 16, 8 and 64; beyond the float range, and
+        // in double the product of 250 roundings.
         LineCase{"product", Repeat("3*", 249) + "3",
-            {V(-459378327), V(29033), V(105), V(3835588969), V(29033), V(105), V(infinity)}},
-        LineCase{"quotients by -1", "-7" + Repeat("/-1", 166), {V(-7), V(-7), V(-7), V(0), V(0), V(0), V(-7)}},
-        LineCase{"remainders", remainders, {V(6), V(6), V(-3), V(6), V(6), V(1), RestAfter(remainders, 4)}},
-        LineCase{"shifts there and back", shiftsThere, {V(-1), V(0), V(0), V(1), V(0), V(0), RestAfter(shiftsThere, 1)}},
-        LineCase{"right shifts", shiftsRight, {V(-1), V(-1), V(-1), V(0), V(0), V(0), RestAfter(shiftsRight, 2)}},
+            {V(-459378327), V(29033), V(105), V(3835588969), V(29033), V(105), V(infinity), V(1564318369683763561),
+                V(1564318369683763561), V(1.906837481167966e+119)}},
+        LineCase{"quotients by -1", "-7" + Repeat("/-1", 166), {V(-7), V(-7), V(-7), V(0), V(0), V(0), V(-7), V(-7), V(0), V(-7)}},
+        LineCase{"remainders", remainders, {V(6), V(6), V(-3), V(6), V(6), V(1), RestAfter(remainders, 4), V(6), V(6),
+                RestAfter(remainders, 4)}},
+        LineCase{"shifts there and back", shiftsThere, {V(-1), V(0), V(0), V(1), V(0), V(0), RestAfter(shiftsThere, 1), V(1), V(1),
+                RestAfter(shiftsThere, 1)}},
+        LineCase{"right shifts", shiftsRight, {V(-1), V(-1), V(-1), V(0), V(0), V(0), RestAfter(shiftsRight, 2), V(-1), V(0),
+                RestAfter(shiftsRight, 2)}},
         Same("comparisons", Repeat("1<", 249) + "1", V(0), V(0)),
         Same("comparisons or equal", Repeat("0<=", 166) + "0", V(0), V(0)),
         Same("equalities", Repeat("0==", 166) + "0", V(0), V(0)),
@@ -254,17 +236,24 @@ INSTANTIATE_TEST_SUITE_P(OperatorChains, WorstLines,
 INSTANTIATE_TEST_SUITE_P(Literals, WorstLines,
     ::testing::Values(
         LineCase{"decimal with leading zeros", Repeat("0", 490) + "2147483647",
-            {V(2147483647), V(-1), V(-1), V(2147483647), V(65535), V(255), V(2147483648)}},
+            {V(2147483647), V(-1), V(-1), V(2147483647), V(65535), V(255), V(2147483648), V(2147483647),
+                V(2147483647), V(2147483647)}},
         LineCase{"negative decimal with leading zeros", "-" + Repeat("0", 489) + "2147483648",
-            {V(-2147483648), V(0), V(0), V(2147483648), V(0), V(0), V(-2147483648)}},
+            {V(-2147483648), V(0), V(0), V(2147483648), V(0), V(0), V(-2147483648), V(-2147483648),
+                V(18446744071562067968u), V(-2147483648)}},
         LineCase{"hexadecimal with leading zeros", hexZeros,
-            {V(-1), V(-1), V(-1), V(4294967295), V(65535), V(255), RestAfter(hexZeros, 1)}},
+            {V(-1), V(-1), V(-1), V(4294967295), V(65535), V(255), RestAfter(hexZeros, 1), V(4294967295),
+                V(4294967295), RestAfter(hexZeros, 1)}},
         LineCase{"binary with leading zeros", binaryZeros,
-            {V(-2147483648), V(0), V(0), V(2147483648), V(0), V(0), RestAfter(binaryZeros, 1)}},
+            {V(-2147483648), V(0), V(0), V(2147483648), V(0), V(0), RestAfter(binaryZeros, 1), V(2147483648),
+                V(2147483648), RestAfter(binaryZeros, 1)}},
         // Beyond every integer range; as a real, beyond the float range.
         Same("decimal of 500 digits", manyDigits, Stop(manyDigits), V(infinity)),
         Same("hexadecimal too large", hexTooLarge, RestAfter(hexTooLarge, 1), RestAfter(hexTooLarge, 1)),
-        Same("real with a long fraction", longFraction, RestAfter(longFraction, 1), V(double(1.0f / 3.0f))),
+        LineCase{"real with a long fraction", longFraction,
+            {RestAfter(longFraction, 1), RestAfter(longFraction, 1), RestAfter(longFraction, 1),
+                RestAfter(longFraction, 1), RestAfter(longFraction, 1), RestAfter(longFraction, 1),
+                V(double(1.0f / 3.0f)), RestAfter(longFraction, 1), RestAfter(longFraction, 1), V(1.0 / 3.0)}},
         Same("real with leading zeros", Repeat("0", 497) + "2.5", Stop(".5"), V(2.5))));
 
 // A NUL character ends the equation: what follows it is never read.
@@ -314,7 +303,7 @@ TEST(LineLimit, SolveRefusesLongerLinesWithoutParsingThem)
 
     // The limit counts the characters before the first NUL.
     EquationSolver solver;
-    const Expected one[7] = {V(2), V(2), V(2), V(2), V(2), V(2), V(2)};
+    const Expected one[typeCount] = {V(2), V(2), V(2), V(2), V(2), V(2), V(2), V(2), V(2), V(2)};
     ExpectInEveryType(solver, "1+" + Repeat(" ", longest - 3) + "1", one);
     ExpectInEveryType(solver, "1+1" + std::string(1, '\0') + Repeat(" ", 2 * longest), one);
 
@@ -485,7 +474,8 @@ bool JoinedInType(char byte, double& value)
     return true;
 }
 
-bool JoinedInFloat(char byte, double& value)
+template <typename Real>
+bool JoinedInReal(char byte, double& value)
 {
     switch (byte) {
     case '+': value = 247 + 6 + 3; return true;
@@ -494,7 +484,7 @@ bool JoinedInFloat(char byte, double& value)
     case '/': value = 247 + 6 / 3; return true;
     case '<': value = 0; return true;
     case '>': value = 1; return true;
-    case '.': value = 247.0f + 6.3f; return true;
+    case '.': value = Real(247) + Real(6.3); return true;
     case 'e':
     case 'E': value = 247 + 6e3; return true;
     }
@@ -516,14 +506,17 @@ TEST(EveryByte, EitherJoinsTheOperandsOrEndsTheExpression)
             const char byte = static_cast<char>(code);
             const Expected tail = Stop(std::string(1, byte) + "3");
             double value = 0;
-            const Expected in[7] = {
+            const Expected in[typeCount] = {
                 JoinedInType<int>(byte, value) ? V(value) : tail,
                 JoinedInType<short>(byte, value) ? V(value) : tail,
                 JoinedInType<char>(byte, value) ? V(value) : tail,
                 JoinedInType<unsigned int>(byte, value) ? V(value) : tail,
                 JoinedInType<unsigned short>(byte, value) ? V(value) : tail,
                 JoinedInType<unsigned char>(byte, value) ? V(value) : tail,
-                JoinedInFloat(byte, value) ? V(value) : tail,
+                JoinedInReal<float>(byte, value) ? V(value) : tail,
+                JoinedInType<long long>(byte, value) ? V(value) : tail,
+                JoinedInType<unsigned long long>(byte, value) ? V(value) : tail,
+                JoinedInReal<double>(byte, value) ? V(value) : tail,
             };
             SCOPED_TRACE("byte " + std::to_string(code));
             ExpectInEveryType(solver, chain + "6" + byte + "3", in);

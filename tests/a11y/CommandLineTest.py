@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""The window program's command line, as a user types it.
+
+Options that answer without opening the window (--help, --version, errors)
+are run as plain processes: their output and exit status. A start with a line
+and a type opens the real window, whose fields are read back through AT-SPI.
+Usage: CommandLineTest.py path/to/tallyvox [unittest options]
+"""
+
+import os
+import subprocess
+import sys
+import unittest
+
+from CalculatorAtspi import CalculatorSession, text_of, wait_until
+
+# (arguments, exit status, text that starts standard output, text in standard error)
+ANSWERS = [
+    (["--help"], 0, "Usage: tallyvox ", ""),
+    (["-h"], 0, "Usage: tallyvox ", ""),
+    (["--version"], 0, "tallyvox 1.", ""),
+    (["-V"], 0, "tallyvox 1.", ""),
+    (["--bogus"], 2, "", "tallyvox: unknown option '--bogus'"),
+    (["-t"], 2, "", "option '-t' needs a type"),
+    (["--type", "x8", "1"], 2, "", "unknown type 'x8' for '--type' (use one of i64, i32, i16, i8, u64, u32, u16, u8, f64, f32)"),
+    (["-t", "q1"], 2, "", "Try 'tallyvox --help'."),
+]
+
+
+class CommandLineAnswers(unittest.TestCase):
+    def test_options_that_answer_without_a_window(self):
+        environment = dict(os.environ)
+        environment.pop("DISPLAY", None)  # none of these needs a display
+        environment.pop("WAYLAND_DISPLAY", None)
+        for arguments, status, out_start, err_part in ANSWERS:
+            with self.subTest(arguments=arguments):
+                done = subprocess.run([PROGRAM, *arguments], capture_output=True, text=True, env=environment,
+                                      timeout=30)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertTrue(done.stdout.startswith(out_start), done.stdout)
+                self.assertIn(err_part, done.stderr)
+                if status == 2:
+                    self.assertEqual(done.stdout, "")
+
+    def test_version_is_the_command_line_tools(self):
+        cli = os.path.join(os.path.dirname(os.path.dirname(PROGRAM)), "cli", "tallyvox-cli")
+        window = subprocess.run([PROGRAM, "--version"], capture_output=True, text=True, check=True).stdout
+        tool = subprocess.run([cli, "--version"], capture_output=True, text=True, check=True).stdout
+        self.assertEqual(window.split()[1], tool.split()[1])
+
+
+class StartsWithLineAndType(CalculatorSession):
+    def arguments(self):
+        return ["-t", "U8", "--", "-56+100"]
+
+    def test_window_shows_the_line_evaluated_in_the_type(self):
+        equation = self.find_one("text", "Equation")
+        self.assertEqual(text_of(equation), "-56+100")
+        self.assertEqual(self.selected_item("Primitive type kind"), "uInt")
+        self.assertEqual(self.selected_item("Primitive type width"), "8-bit")
+        # 44 in unsigned 8 bits, as C's (unsigned char)(-56+100) prints.
+        expected = {"Hex": "0x2c", "Int": "44", "Float": "44.000000", "Unsigned int": "+44", "Binary": "0b00101100"}
+        self.assertTrue(wait_until(lambda: self.field_texts() == expected), self.field_texts())
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
+        sys.exit(f"usage: {sys.argv[0]} path/to/tallyvox [unittest options]")
+    PROGRAM = sys.argv.pop(1)
+    CalculatorSession.program = PROGRAM
+    unittest.main(verbosity=2)

@@ -1,0 +1,27 @@
+// What the window remembers between runs (the panels shown, Keep History),
+// kept with wxConfig in the user's configuration directory:
+// $XDG_CONFIG_HOME/tallyvox/tallyvox.conf, by default ~/.config/tallyvox/.
+// The first start, with no settings, is the window as it always was.
+#ifndef TALLYVOX_WINDOW_SETTINGS_H
+#define TALLYVOX_WINDOW_SETTINGS_H
+
+namespace settings {
+
+// The keys, each with its value at the first start.
+struct Flag {
+    const char* key;
+    bool firstStart;
+};
+inline constexpr Flag historyPanelShown{"/View/History", false};
+inline constexpr Flag keepHistory{"/History/Keep", true};
+
+// Makes wxConfig use the file above, once; later calls do nothing.
+void Install();
+
+bool Get(const Flag& flag);
+// Sets and writes the value at once (through a temporary file and a rename).
+void Set(const Flag& flag, bool value);
+
+} // namespace settings
+
+#endif
