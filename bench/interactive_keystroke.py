@@ -20,25 +20,27 @@ def run(cli, keys, state):
     if pid == 0:
         os.execve(cli, [cli], dict(os.environ, TERM="xterm-256color", XDG_STATE_HOME=state))
 
-    def read_until(marker):
-        data = b""
-        deadline = time.monotonic() + 10
-        while marker not in data and time.monotonic() < deadline:
-            if select.select([fd], [], [], 1)[0]:
-                data += os.read(fd, 65536)
-        return data
+    seen = {"frames": 0, "tail": b""}
 
-    read_until(b"i32> ")
+    def wait_frames(count):
+        # Each redraw ends by restoring the cursor (ESC 8); frames are
+        # counted across reads, so two in one read are not missed.
+        deadline = time.monotonic() + 10
+        while seen["frames"] < count:
+            if time.monotonic() > deadline:
+                raise SystemExit("no redraw after %d frames" % seen["frames"])
+            if select.select([fd], [], [], 1)[0]:
+                data = seen["tail"] + os.read(fd, 65536)
+                seen["frames"] += data.count(b"\x1b8")
+                seen["tail"] = data[-1:] if data.endswith(b"\x1b") else b""
+
+    wait_frames(1)  # the prompt and the first, empty frame
     line = "0x7f+1"
     for i in range(keys):
         # Type the line a key at a time; Ctrl+U starts it again.
         step = i % (len(line) + 1)
-        if step == len(line):
-            os.write(fd, b"\x15")
-            read_until(b"\x1b8")
-        else:
-            os.write(fd, line[step].encode())
-            read_until(b"\x1b8")  # the end of the frame: the cursor restored
+        os.write(fd, b"\x15" if step == len(line) else line[step].encode())
+        wait_frames(i + 2)
     os.write(fd, b"\x15\x04")
     try:
         while os.read(fd, 65536):

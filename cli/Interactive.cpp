@@ -121,6 +121,8 @@ public:
             el_end(m_editLine);
         if (m_libeditHistory)
             history_end(m_libeditHistory);
+        if (m_editOutput)
+            std::fclose(m_editOutput);
     }
 
     int Run();
@@ -137,10 +139,21 @@ private:
     // Handles a whole line; false to leave.
     bool Enter(const std::string& line);
     bool Command(const std::string& line);
-    void Print(const std::string& text)
+    // Writes what libedit has written so far, then `text`, in one write.
+    void Print(std::string_view text)
     {
-        std::fflush(stdout); // what libedit wrote comes first
-        WriteAll(STDOUT_FILENO, text);
+        if (m_editOutput)
+            std::fflush(m_editOutput);
+        m_pending.append(text);
+        WriteAll(STDOUT_FILENO, m_pending);
+        m_pending.clear();
+    }
+    // libedit writes into m_pending, which goes out with the next redraw:
+    // its echo of a key and the results under the line are one write.
+    static ssize_t CollectOutput(void*, const char* data, std::size_t size)
+    {
+        session->m_pending.append(data, size);
+        return ssize_t(size);
     }
     void ShowNotice();
     void FillLibeditHistory();
@@ -157,6 +170,19 @@ private:
     static unsigned char Newer(EditLine*, int) { return session->StepHistory(false); }
     static unsigned char PreviousType(EditLine*, int) { return session->StepType(-1); }
     static unsigned char NextType(EditLine*, int) { return session->StepType(1); }
+    // Ctrl+D: the end on an empty line (without libedit's "^D"), else
+    // the character under the cursor goes.
+    static unsigned char DeleteOrLeave(EditLine* editLine, int)
+    {
+        const LineInfoW* const info = el_wline(editLine);
+        if (info->buffer == info->lastchar)
+            return CC_EOF;
+        if (info->cursor == info->lastchar)
+            return CC_ERROR;
+        el_cursor(editLine, 1);
+        el_deletestr(editLine, 1);
+        return CC_REFRESH;
+    }
     static unsigned char ClearLine(EditLine*, int)
     {
         session->ReplaceLine("");
@@ -172,6 +198,8 @@ private:
     EditLine* m_editLine = nullptr;
     ::History* m_libeditHistory = nullptr;
     int m_pushedBack = -1; // a byte read ahead while decoding UTF-8
+    FILE* m_editOutput = nullptr; // libedit's output stream, into m_pending
+    std::string m_pending;        // libedit's output not yet written
 };
 
 std::string Session::Line() const
@@ -224,8 +252,10 @@ void Session::Draw()
     const LineInfoW* const info = el_wline(m_editLine);
     // During Ctrl+R libedit shows its search prompt after a newline in the
     // line: the results wait until the search ends.
-    if (std::find(info->buffer, info->lastchar, L'\n') != info->lastchar)
+    if (std::find(info->buffer, info->lastchar, L'\n') != info->lastchar) {
+        Print({});
         return;
+    }
     const unsigned width = TerminalWidth();
     unsigned before = unsigned(CountCharacters(m_prompt));
     for (const wchar_t* c = info->buffer; c < info->cursor; ++c)
@@ -236,7 +266,7 @@ void Session::Draw()
     const unsigned cursorRow = before / width;
     const unsigned lastRow = std::max(cursorRow, total == 0 ? 0 : (total - 1) / width);
     const std::vector<std::string> rows = m_view.Rows(Line(), m_type, width);
-    WriteAll(STDOUT_FILENO, LiveView::Frame(rows, cursorRow, lastRow));
+    Print(LiveView::Frame(rows, cursorRow, lastRow));
 }
 
 int Session::ReadCharacter(wchar_t* character)
@@ -248,8 +278,12 @@ int Session::ReadCharacter(wchar_t* character)
             pollfd input{STDIN_FILENO, POLLIN, 0};
             // Draw only when no key is waiting: a paste or an escape
             // sequence is one redraw.
-            if (draw && m_live && poll(&input, 1, 0) == 0)
-                Draw();
+            if (draw && poll(&input, 1, 0) == 0) {
+                if (m_live)
+                    Draw();
+                else
+                    Print({});
+            }
             unsigned char byte;
             const ssize_t count = read(STDIN_FILENO, &byte, 1);
             if (count == 1)
@@ -352,7 +386,11 @@ bool Session::Enter(const std::string& line)
 
 bool Session::SetUp()
 {
-    m_editLine = el_init("tallyvox-cli", stdin, stdout, stderr);
+    m_editOutput = fopencookie(this, "w", cookie_io_functions_t{nullptr, &Session::CollectOutput, nullptr, nullptr});
+    if (!m_editOutput)
+        return false;
+    std::setvbuf(m_editOutput, nullptr, _IONBF, 0);
+    m_editLine = el_init_fd("tallyvox-cli", stdin, m_editOutput, stderr, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
     if (!m_editLine)
         return false;
     m_libeditHistory = history_init();
@@ -366,11 +404,14 @@ bool Session::SetUp()
     el_set(m_editLine, EL_GETCFN, &Session::GetCharacter);
     // Ctrl+C arrives as a key that clears the line, not as a signal.
     el_set(m_editLine, EL_SETTY, "-d", "-isig", nullptr);
-    el_set(m_editLine, EL_ADDFN, "tv-older", "Older entry of the history, with its type", &Session::Older);
-    el_set(m_editLine, EL_ADDFN, "tv-newer", "Newer entry of the history, with its type", &Session::Newer);
-    el_set(m_editLine, EL_ADDFN, "tv-previous-type", "Previous type", &Session::PreviousType);
-    el_set(m_editLine, EL_ADDFN, "tv-next-type", "Next type", &Session::NextType);
-    el_set(m_editLine, EL_ADDFN, "tv-clear-line", "Clear the line", &Session::ClearLine);
+    // The wide form: the narrow one copies the names and never frees them.
+    el_wset(m_editLine, EL_ADDFN, L"tv-older", L"Older entry of the history, with its type", &Session::Older);
+    el_wset(m_editLine, EL_ADDFN, L"tv-newer", L"Newer entry of the history, with its type", &Session::Newer);
+    el_wset(m_editLine, EL_ADDFN, L"tv-previous-type", L"Previous type", &Session::PreviousType);
+    el_wset(m_editLine, EL_ADDFN, L"tv-next-type", L"Next type", &Session::NextType);
+    el_wset(m_editLine, EL_ADDFN, L"tv-clear-line", L"Clear the line", &Session::ClearLine);
+    el_wset(m_editLine, EL_ADDFN, L"tv-delete-or-leave", L"Delete the character, or leave on an empty line",
+        &Session::DeleteOrLeave);
     // The keys of each editing function; the xterm sequences and the ones
     // other terminals send (Alt as an ESC prefix, SS3 cursor keys).
     const struct {
@@ -382,6 +423,7 @@ bool Session::SetUp()
         {"tv-previous-type", {"\033[1;3A", "\033\033[A", "\033\033OA"}},
         {"tv-next-type", {"\033[1;3B", "\033\033[B", "\033\033OB"}},
         {"tv-clear-line", {"^C"}},
+        {"tv-delete-or-leave", {"^D"}},
         {"em-inc-search-prev", {"^R"}},
         {"ed-move-to-beg", {"\033[H", "\033OH", "\033[1~", "^A"}},
         {"ed-move-to-end", {"\033[F", "\033OF", "\033[4~", "^E"}},

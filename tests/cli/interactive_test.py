@@ -175,10 +175,13 @@ class Interactive(unittest.TestCase):
         terminal.send("\x01\x1b[C\x1b[C\x1b[3~")  # Ctrl+A, Right twice, Delete: "41+"
         terminal.send("\x1b[F5")  # End
         terminal.wait_text("Int: 46")
+        terminal.send("\x01\x04")  # Ctrl+A, Ctrl+D deletes the 4
+        terminal.wait_text("Int: 6")
         terminal.send("\x15")  # Ctrl+U
         terminal.wait_for(lambda text: "Int:" not in text, "the empty line")
         terminal.send("\x04")
         self.assertEqual(terminal.finish(), 0)
+        self.assertNotIn("^D", terminal.text())
 
     def test_up_restores_the_type_and_sees_what_another_program_kept(self):
         first = self.start("-t", "u8")
@@ -245,6 +248,16 @@ class Interactive(unittest.TestCase):
         terminal.send("\x04")
         self.assertEqual(terminal.finish(), 0)
         self.assertEqual([e["line"] for e in self.entries()], ["0x7f+1"])
+
+    def test_a_pasted_block_of_lines_keeps_every_line(self):
+        terminal = self.start()
+        terminal.send("1+1\r2+2\r3+3\r")
+        terminal.wait_for(lambda text: text.count("i32>") == 4, "three answers and a fresh prompt")
+        for answer in ["Int: 2", "Int: 4", "Int: 6"]:
+            self.assertIn(answer, terminal.text())
+        terminal.send("\x04")
+        self.assertEqual(terminal.finish(), 0)
+        self.assertEqual([e["line"] for e in self.entries()], ["1+1", "2+2", "3+3"])
 
     def test_the_limit_counts_characters(self):
         terminal = self.start()

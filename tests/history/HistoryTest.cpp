@@ -262,6 +262,22 @@ TEST_F(HistoryTest, KeepHistoryOffWritesNothingAndClearEmptiesBoth)
     EXPECT_TRUE(HistoryFile(m_path).Load().empty());
 }
 
+TEST_F(HistoryTest, DeletingAnEntryRemovesItFromTheListAndTheFile)
+{
+    WriteFile(Record("1", "i32", 10) + Record("2", "i8", 20) + Record("3", "u8", 30));
+    History history{HistoryFile(m_path)};
+    // Another program keeps a line meanwhile: it stays.
+    History other{HistoryFile(m_path)};
+    EXPECT_TRUE(other.Keep("4", PrimitiveType::Int32, Evaluated("4", PrimitiveType::Int32)));
+    history.Remove(1);
+    EXPECT_EQ(LinesOf({history.Entries().begin(), history.Entries().end()}), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(LinesOf(HistoryFile(m_path).Load()), (std::vector<std::string>{"1", "3", "4"}));
+    const std::string kept = Record("1", "i32", 10) + Record("3", "u8", 30);
+    EXPECT_EQ(tallyvox::test::ReadFile(m_path).substr(0, kept.size()), kept);
+    history.Remove(5); // no such row
+    EXPECT_EQ(history.Entries().size(), 2u);
+}
+
 TEST(HistoryPath, FollowsXdgStateHome)
 {
     const char* const home = std::getenv("HOME");
