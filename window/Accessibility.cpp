@@ -3,6 +3,7 @@
 #include "MacCalculatorMainFrame.h"
 
 #include <wx/choice.h>
+#include <wx/dataview.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -56,6 +57,12 @@ wxString ResultViewName(int fieldId)
 
 void NameControl(wxWindow* control, const wxString& name)
 {
+    // A list with columns takes the focus in its tree view, inside the
+    // scrolled window that is its handle: the tree view is what is read.
+    if (auto* list = wxDynamicCast(control, wxDataViewCtrl)) {
+        if (AtkObject* accessible = gtk_widget_get_accessible(list->GtkGetTreeView()))
+            atk_object_set_name(accessible, name.utf8_str());
+    }
     SetName(control, name);
 }
 

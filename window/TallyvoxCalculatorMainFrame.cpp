@@ -8,7 +8,7 @@
 
 #include <wx/accel.h>
 #include <wx/choice.h>
-#include <wx/richtooltip.h>
+#include <wx/infobar.h>
 #include <wx/sizer.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -159,10 +159,23 @@ void TallyvoxCalculatorMainFrame::ShowNotice(const wxString& title, const wxStri
         NoticeHook()(m_equationText, title, text);
         return;
     }
-    wxRichToolTip tip(title, text);
-    tip.SetIcon(wxICON_WARNING);
-    tip.SetTimeout(8000);
-    tip.ShowFor(m_equationText);
+    // A bar under the equation field, which takes no focus: typing goes on.
+    // It goes away by its close button or after a while.
+    if (m_noticeBar == nullptr) {
+        m_noticeBar = new wxInfoBar(this);
+        GetSizer()->Insert(1, m_noticeBar, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
+        m_noticeBar->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+            event.Skip();
+            CallAfter([this] { FixHeightToLayout(); });
+        });
+        m_noticeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            m_noticeBar->Dismiss();
+            FixHeightToLayout();
+        });
+    }
+    m_noticeBar->ShowMessage(title + ": " + text, wxICON_WARNING);
+    FixHeightToLayout();
+    m_noticeTimer.StartOnce(10000);
 }
 
 void TallyvoxCalculatorMainFrame::AddFileMenu()
@@ -645,9 +658,12 @@ void TallyvoxCalculatorMainFrame::AddHistoryCommands()
     accessibility::NameControl(m_historyList, wxT("History"));
     // Under the controls, above the strip at the bottom of the window.
     GetSizer()->Insert(GetSizer()->GetItemCount() - 1, m_historyList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
+    // Hidden, it is out of the Tab order too (the toolkit's navigation
+    // would otherwise still reach its inner list).
     m_historyList->Hide();
-    m_historyList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &TallyvoxCalculatorMainFrame::OnHistoryActivated, this);
-    m_historyList->Bind(wxEVT_CONTEXT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryContextMenu, this);
+    m_historyList->Disable();
+    m_historyList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &TallyvoxCalculatorMainFrame::OnHistoryActivated, this);
+    m_historyList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryContextMenu, this);
     Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryCommand, this, ID_VIEW_HISTORY, ID_HISTORY_DELETE);
     if (settings::Get(settings::historyPanelShown))
         ShowHistoryPanel(true);
@@ -662,6 +678,7 @@ void TallyvoxCalculatorMainFrame::ShowHistoryPanel(bool shown)
         m_history->Refresh();
         m_historyList->Refresh();
     }
+    m_historyList->Enable(shown);
     m_historyList->Show(shown);
     FixHeightToLayout();
 }
@@ -699,9 +716,9 @@ void TallyvoxCalculatorMainFrame::Recall(const std::optional<tallyvox::history::
         PickType();
 }
 
-void TallyvoxCalculatorMainFrame::OnHistoryActivated(wxListEvent& event)
+void TallyvoxCalculatorMainFrame::OnHistoryActivated(wxDataViewEvent& event)
 {
-    const long index = event.GetIndex();
+    const long index = event.GetItem().IsOk() ? m_historyList->ItemToRow(event.GetItem()) : -1;
     const auto& entries = m_history->Entries();
     if (index < 0 || index >= long(entries.size()))
         return;
@@ -711,9 +728,11 @@ void TallyvoxCalculatorMainFrame::OnHistoryActivated(wxListEvent& event)
     m_equationText->SetFocus();
 }
 
-void TallyvoxCalculatorMainFrame::OnHistoryContextMenu(wxContextMenuEvent&)
+void TallyvoxCalculatorMainFrame::OnHistoryContextMenu(wxDataViewEvent& event)
 {
-    const long index = m_historyList->FocusedEntry();
+    if (event.GetItem().IsOk())
+        m_historyList->SetCurrentItem(event.GetItem());
+    const long index = m_historyList->CurrentEntry();
     if (index < 0)
         return;
     wxMenu menu;

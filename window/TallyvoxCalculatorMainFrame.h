@@ -11,6 +11,9 @@
 #include "EquationSolver.h"
 #include "Evaluation.h"
 
+#include <wx/infobar.h>
+#include <wx/timer.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -133,8 +136,8 @@ private:
     void Recall(const std::optional<tallyvox::history::RecallCursor::Line>& line);
     void AddHistoryCommands();
     void OnHistoryCommand(wxCommandEvent& event);
-    void OnHistoryActivated(wxListEvent& event);
-    void OnHistoryContextMenu(wxContextMenuEvent& event);
+    void OnHistoryActivated(wxDataViewEvent& event);
+    void OnHistoryContextMenu(wxDataViewEvent& event);
     void ShowHistoryPanel(bool shown);
     void ShowHistoryNotice();
     static bool Confirm(const wxString& message, const wxString& caption);
@@ -151,6 +154,8 @@ private:
     void AddFileMenu();
     void OnQuit(wxCommandEvent& event);
 
+    wxInfoBar* m_noticeBar = nullptr; // made when the first notice is shown
+    wxTimer m_noticeTimer;
     wxMenu* m_editMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;
     std::unique_ptr<tallyvox::history::History> m_history;

@@ -73,7 +73,8 @@ class CalculatorWindow(CalculatorSession):
 
         edit = self.find_one("menu", "Edit")
         self.assertEqual(
-            [item.get_name() for item in walk(edit) if item.get_role() == Atspi.Role.MENU_ITEM],
+            [item.get_name() for item in walk(edit)
+             if item.get_role() in (Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM)],
             ["Undo", "Redo", "Copy Hex", "Copy Int", "Copy Float", "Copy Unsigned int", "Copy Binary",
              "Keep History", "Clear History..."],
         )

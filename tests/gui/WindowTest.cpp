@@ -17,7 +17,7 @@
 #include <wx/uiaction.h>
 #include <wx/filefn.h>
 #include <wx/math.h>
-#include <wx/listctrl.h>
+#include <wx/dataview.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -1363,21 +1363,22 @@ TEST_F(CalculatorWindow, HistoryPanelListsRecallsAndClears)
     WaitUntil([&] { return list->IsShown(); });
     ASSERT_TRUE(list->IsShown());
     EXPECT_GT(frame->GetSize().y, startHeight + 60) << "the window grows by the panel";
-    auto* rows = wxDynamicCast(list, wxListCtrl);
+    auto* rows = wxDynamicCast(list, wxDataViewListCtrl);
     ASSERT_NE(rows, nullptr);
     ASSERT_EQ(rows->GetItemCount(), 2);
     // Newest at the bottom: line, type, main result (Int, or Float for floats).
-    EXPECT_EQ(rows->GetItemText(0, 0), "6*7");
-    EXPECT_EQ(rows->GetItemText(0, 1), "Int 32-bit");
-    EXPECT_EQ(rows->GetItemText(0, 2), "42");
-    EXPECT_EQ(rows->GetItemText(1, 0), "0.5+1");
-    EXPECT_EQ(rows->GetItemText(1, 1), "Float 32-bit");
-    EXPECT_EQ(rows->GetItemText(1, 2), "1.500000");
+    EXPECT_EQ(rows->GetTextValue(0, 0), "6*7");
+    EXPECT_EQ(rows->GetTextValue(0, 1), "Int 32-bit");
+    EXPECT_EQ(rows->GetTextValue(0, 2), "42");
+    EXPECT_EQ(rows->GetTextValue(1, 0), "0.5+1");
+    EXPECT_EQ(rows->GetTextValue(1, 1), "Float 32-bit");
+    EXPECT_EQ(rows->GetTextValue(1, 2), "1.500000");
 
     // Enter on a row recalls it, with its type.
     rows->SetFocus();
-    rows->SetItemState(0, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
-    Settle(50);
+    rows->SelectRow(0);
+    rows->SetCurrentItem(rows->RowToItem(0));
+    Settle(100);
     wxUIActionSimulator().Char(WXK_RETURN);
     WaitUntil([&] { return driver->EquationText() == "6*7"; });
     EXPECT_EQ(driver->EquationText(), "6*7");
@@ -1421,10 +1422,10 @@ TEST_F(CalculatorWindow, HistoryPanelListsRecallsAndClears)
     ASSERT_NE(frame, nullptr);
     driver = std::make_unique<CalculatorDriver>(frame);
     EXPECT_TRUE(frame->FindWindow(Main::ID_HISTORY_LIST)->IsShown());
-    rows = wxDynamicCast(frame->FindWindow(Main::ID_HISTORY_LIST), wxListCtrl);
+    rows = wxDynamicCast(frame->FindWindow(Main::ID_HISTORY_LIST), wxDataViewListCtrl);
     ASSERT_EQ(rows->GetItemCount(), 1);
-    EXPECT_EQ(rows->GetItemText(0, 1), "uInt 64-bit");
-    EXPECT_EQ(rows->GetItemText(0, 2), "128");
+    EXPECT_EQ(rows->GetTextValue(0, 1), "uInt 64-bit");
+    EXPECT_EQ(rows->GetTextValue(0, 2), "128");
     SaveScreenshot(frame, "tallyvox-history-panel-start.png");
     frame->SetSize(wxSize(frame->GetMinSize().x, frame->GetSize().y));
     WaitUntil([&] { return frame->GetSize().x == frame->GetMinSize().x; }, 1000);

@@ -352,8 +352,8 @@ protected:
     }
 
     // Puts `text` on the clipboard and pastes it with Ctrl+V; waits until the
-    // field holds the selection replaced by the text, of which only as much
-    // is pasted as the field has room for.
+    // field holds the selection replaced by the text, or, when the text
+    // does not fit, the line as it was.
     void Paste(const std::string& text)
     {
         FocusEquation();
@@ -368,7 +368,8 @@ protected:
         equation->GetSelection(&from, &to);
         const wxString before = equation->GetValue();
         const std::size_t room = tallyvox::maxEquationLength - (before.length() - (to - from));
-        const wxString expected = before.Left(from) + pasted.Left(room) + before.Mid(to);
+        // A paste that does not fit is refused whole: the line stays.
+        const wxString expected = pasted.length() <= room ? before.Left(from) + pasted + before.Mid(to) : before;
 
         Press(XK_v, wxMOD_CONTROL);
         ASSERT_TRUE(AwaitKeys());
@@ -538,8 +539,8 @@ TEST_F(KeystrokeSoak, ResultFieldsAlwaysAgreeWithTheEvaluationOfTheLine)
         const tallyvox::PrimitiveTypeInfo* type = SelectedType(kind, width);
         ASSERT_NE(type, nullptr) << "seed " << seed << ", step " << step << " (" << action.str() << "): kind "
                                  << kind->GetStringSelection() << ", width " << width->GetStringSelection();
-        if (what == Clearing)
-            expected = captions;
+        if (what == Clearing || (what == ListChange && line.empty() && changes != changesBefore))
+            expected = captions; // a type change on an empty line shows no other type's results
         else if (changes != changesBefore && !line.empty())
             expected = Evaluate(solver, type->type, line);
         const ResultFields shown = driver->Results();
@@ -562,7 +563,16 @@ TEST_F(KeystrokeSoak, ResultFieldsAlwaysAgreeWithTheEvaluationOfTheLine)
             widths << (n > 0 ? "," : "") << width->GetString(n);
         ASSERT_EQ(widths, widthsOfKind.at(kind->GetStringSelection())) << where();
         ASSERT_NE(width->GetSelection(), wxNOT_FOUND) << where();
-        ASSERT_EQ(shown, expected) << where();
+        // A Float text too long for its field even at the smallest size is
+        // shown in its exponent form instead.
+        ResultFields wanted = expected;
+        if (!line.empty() && shown.floatText != wanted.floatText) {
+            const tallyvox::Evaluation evaluation =
+                tallyvox::EvaluateEquation(solver, type->type, std::string(line.utf8_str()));
+            if (shown.floatText == wxString::FromUTF8(evaluation.floatExponentText))
+                wanted.floatText = shown.floatText;
+        }
+        ASSERT_EQ(shown, wanted) << where();
 
         if (line.empty())
             ++outcomes[shown == captions ? "captions" : "kept texts"];
