@@ -12,6 +12,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -27,6 +31,25 @@ unsigned LinesOfLongValue(std::string_view jsonKey)
     if (jsonKey == "significand" || jsonKey == "ulp")
         return 2;
     return 0;
+}
+
+// The least height at which a multi-line text's scroll bar fits; GTK
+// complains when it gets less.
+int ScrollBarMinimum(wxTextCtrl* text)
+{
+#ifdef __WXGTK__
+    GtkWidget* widget = text->GetHandle();
+    if (widget == nullptr || !GTK_IS_SCROLLED_WINDOW(widget))
+        return 0;
+    GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(widget));
+    int minimum = 0;
+    if (bar != nullptr)
+        gtk_widget_get_preferred_height(bar, &minimum, nullptr);
+    return minimum;
+#else
+    (void)text;
+    return 0;
+#endif
 }
 
 wxColour Mix(const wxColour& a, const wxColour& b, double share)
@@ -425,7 +448,8 @@ void BitPanel::BuildAnatomy()
             line.longValue = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                             wxTE_MULTILINE | wxTE_READONLY | wxTE_CHARWRAP | wxBORDER_NONE);
             line.longValue->SetFont(m_smallFont);
-            line.longValue->SetMinSize(wxSize(60, int(lines) * (lineHeight + 1) + 4));
+            line.longValue->SetMinSize(
+                wxSize(60, std::max(int(lines) * (lineHeight + 1) + 4, ScrollBarMinimum(line.longValue) + 2)));
             accessibility::NameControl(line.longValue, line.label);
             m_floatSizer->Add(line.longValue, 1, wxEXPAND, 0);
         } else {
