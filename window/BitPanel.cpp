@@ -75,6 +75,24 @@ wxString FieldCaption(tallyvox::BitField field)
     return wxString();
 }
 
+// A long anatomy value: read-only, wrapped and scrolled, selectable with the
+// mouse, but no Tab stop of its own, so that the panel stays one.
+class AnatomyValue : public wxTextCtrl {
+public:
+    explicit AnatomyValue(wxWindow* parent)
+        : wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                     wxTE_MULTILINE | wxTE_READONLY | wxTE_CHARWRAP | wxBORDER_NONE)
+    {
+#ifdef __WXGTK__
+        // GTK's own focus chain passes over the text view too.
+        if (GtkWidget* widget = GetHandle(); widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget))
+            if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(widget)))
+                gtk_widget_set_can_focus(view, FALSE);
+#endif
+    }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+};
+
 } // namespace
 
 // The drawn bits: one focusable window, so that the panel is one Tab stop.
@@ -334,9 +352,6 @@ private:
         case WXK_NUMPAD_SPACE:
             panel.Flip(focus);
             return;
-        case WXK_TAB:
-            Navigate(shift ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
-            return;
         default:
             break;
         }
@@ -445,8 +460,7 @@ void BitPanel::BuildAnatomy()
         line.caption->SetFont(m_smallFont);
         m_floatSizer->Add(line.caption, 0, 0, 0);
         if (const unsigned lines = LinesOfLongValue(item.jsonKey)) {
-            line.longValue = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                            wxTE_MULTILINE | wxTE_READONLY | wxTE_CHARWRAP | wxBORDER_NONE);
+            line.longValue = new AnatomyValue(this);
             line.longValue->SetFont(m_smallFont);
             line.longValue->SetMinSize(
                 wxSize(60, std::max(int(lines) * (lineHeight + 1) + 4, ScrollBarMinimum(line.longValue) + 2)));

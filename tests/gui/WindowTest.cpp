@@ -97,6 +97,9 @@ protected:
             [this](const wxString& message, const wxString& caption, long style) {
                 messages.push_back({message, caption, style});
             });
+        // The bit panel is hidden, as at the first start, whatever a test
+        // before left in the settings.
+        settings::Set(settings::bitsPanelShown, false);
 
         frame = StartCalculatorWindow();
         ASSERT_NE(frame, nullptr);
@@ -1260,21 +1263,13 @@ wxString BinaryDigits(const wxString& binaryField)
     return start == wxString::npos ? wxString() : binaryField.Mid(start + 2);
 }
 
-// The bit panel: each test starts with it hidden, as at the first start, and
-// leaves the setting as it found it.
+// The bit panel: each test starts with it hidden, as at the first start.
 class BitPanelWindow : public CalculatorWindow {
 protected:
-    void SetUp() override
-    {
-        shownBefore = settings::Get(settings::bitsPanelShown);
-        settings::Set(settings::bitsPanelShown, false);
-        CalculatorWindow::SetUp();
-    }
-
     void TearDown() override
     {
         CalculatorWindow::TearDown();
-        settings::Set(settings::bitsPanelShown, shownBefore);
+        settings::Set(settings::bitsPanelShown, false);
     }
 
     BitPanel* Panel() const { return dynamic_cast<BitPanel*>(frame->FindWindow(Calculator::ID_BIT_PANEL)); }
@@ -1305,8 +1300,6 @@ protected:
         for (unsigned bit = 0; bit < panel->Width(); ++bit)
             EXPECT_TRUE(grid.Contains(panel->BitScreenRect(bit))) << "bit " << bit;
     }
-
-    bool shownBefore = false;
 };
 
 TEST_F(BitPanelWindow, StartsHiddenAndCtrlBShowsItWhileTypingGoesOn)
@@ -1437,6 +1430,18 @@ TEST_F(BitPanelWindow, FlippingAFloatBitWritesALiteralOfTheNewPattern)
     ShowPanel();
     BitPanel* panel = Panel();
     wxWindow* grid = panel->Grid();
+    // The panel is one Tab stop, after the line, with its anatomy shown.
+    driver->PressInEquation(WXK_TAB);
+    EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == grid; }, 2000));
+    // The toolkit's focus is then inside the width list (the button of its
+    // combo box, which wxWidgets does not map back to the list).
+    wxUIActionSimulator().Char(WXK_TAB);
+    const auto focusInWidthList = [&] {
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(frame->GetHandle()));
+        GtkWidget* list = driver->Width()->GetHandle();
+        return focus != nullptr && (focus == list || gtk_widget_is_ancestor(focus, list));
+    };
+    EXPECT_TRUE(WaitUntil(focusInWidthList, 2000));
     driver->PressIn(grid, WXK_END);
     EXPECT_EQ(panel->FocusedText(), "Focused: mantissa bit 0, 1");
     driver->PressIn(grid, WXK_SPACE);
