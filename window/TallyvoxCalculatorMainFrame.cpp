@@ -770,7 +770,7 @@ void TallyvoxCalculatorMainFrame::AddBitsPanel()
             CallAfter(&TallyvoxCalculatorMainFrame::FixHeightToLayout);
     };
     m_bitPanel = new BitPanel(this, ID_BIT_PANEL, GetFont(), std::move(owner));
-    accessibility::NameControl(m_bitPanel, wxT("Bits"));
+    accessibility::NameControl(m_bitPanel, wxT("Bit panel"));
     // Under the Binary field, and next after it in the Tab order.
     wxSizer* sizer = GetSizer();
     std::size_t index = 0;
