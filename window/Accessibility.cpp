@@ -66,6 +66,12 @@ void NameControl(wxWindow* control, const wxString& name)
     SetName(control, name);
 }
 
+void DescribeControl(wxWindow* control, const wxString& description)
+{
+    if (AtkObject* accessible = AccessibleOf(control))
+        atk_object_set_description(accessible, description.utf8_str());
+}
+
 void DescribeControls(const CalculatorControls& controls)
 {
     SetName(controls.equation, wxT("Equation"));

@@ -31,6 +31,8 @@ struct CalculatorControls {
 
 // Gives a control the name a screen reader announces it by.
 void NameControl(wxWindow* control, const wxString& name);
+// Gives a control the description a screen reader reads after its name.
+void DescribeControl(wxWindow* control, const wxString& description);
 
 // Names the equation field "Equation", each result field after its view and
 // the lists "Primitive type width" and "Primitive type kind", and relates both

@@ -13,6 +13,7 @@ struct Flag {
     bool firstStart;
 };
 inline constexpr Flag historyPanelShown{"/View/History", false};
+inline constexpr Flag bitsPanelShown{"/View/Bits", false};
 inline constexpr Flag keepHistory{"/History/Keep", true};
 
 // Makes wxConfig use the file above, once; later calls do nothing.

@@ -134,6 +134,7 @@ TallyvoxCalculatorMainFrame::TallyvoxCalculatorMainFrame(wxWindow* parent, int i
     ConnectCopyCommands();
     AddFileMenu();
     AddHistoryCommands();
+    AddBitsPanel();
     AddUndoToEquationContextMenu();
     // F1 opens the help beside Ctrl+?, and Ctrl+Y redoes beside Ctrl+Shift+Z.
     wxAcceleratorEntry keys[] = {
@@ -459,6 +460,7 @@ void TallyvoxCalculatorMainFrame::ShowCaptions()
     FitResultFields();
     m_showingResults = false;
     m_showingError = false;
+    ShowEvaluationInBitPanel();
 }
 
 void TallyvoxCalculatorMainFrame::PickType()
@@ -499,6 +501,7 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType typ
     m_lastLine.assign(equation.data(), equation.length());
     m_lastType = type;
     m_lastEvaluation = evaluation;
+    ShowEvaluationInBitPanel();
 }
 
 void TallyvoxCalculatorMainFrame::ConnectCopyCommands()
@@ -785,4 +788,74 @@ void TallyvoxCalculatorMainFrame::OnHistoryCommand(wxCommandEvent& event)
         event.Skip();
         break;
     }
+}
+
+void TallyvoxCalculatorMainFrame::AddBitsPanel()
+{
+    m_viewMenu->AppendCheckItem(ID_VIEW_BITS, _("&Bits\tCtrl+B"),
+                                _("Show or hide the bits of the result, to read and flip them"));
+    BitPanel::Owner owner;
+    owner.lineChanged = [this](const std::string& line) { ReplaceLineWithFlip(line); };
+    owner.heightChanged = [this] {
+        if (m_bitPanel != nullptr && m_bitPanel->IsShown())
+            CallAfter(&TallyvoxCalculatorMainFrame::FixHeightToLayout);
+    };
+    m_bitPanel = new BitPanel(this, ID_BIT_PANEL, GetFont(), std::move(owner));
+    accessibility::NameControl(m_bitPanel, wxT("Bit panel"));
+    // Under the Binary field, and next after it in the Tab order.
+    wxSizer* sizer = GetSizer();
+    std::size_t index = 0;
+    for (const wxSizerItem* item : sizer->GetChildren()) {
+        ++index;
+        if (item->GetWindow() == m_binaryResult)
+            break;
+    }
+    sizer->Insert(index, m_bitPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
+    m_bitPanel->MoveAfterInTabOrder(m_binaryResult);
+    m_bitPanel->Hide();
+    Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnBitsCommand, this, ID_VIEW_BITS);
+    if (settings::Get(settings::bitsPanelShown))
+        ShowBitsPanel(true);
+}
+
+void TallyvoxCalculatorMainFrame::ShowBitsPanel(bool shown)
+{
+    m_viewMenu->Check(ID_VIEW_BITS, shown);
+    if (m_bitPanel->IsShown() == shown)
+        return;
+    m_bitPanel->Show(shown);
+    ShowEvaluationInBitPanel();
+    FixHeightToLayout();
+}
+
+void TallyvoxCalculatorMainFrame::OnBitsCommand(wxCommandEvent&)
+{
+    ShowBitsPanel(!m_bitPanel->IsShown());
+    settings::Set(settings::bitsPanelShown, m_bitPanel->IsShown());
+}
+
+void TallyvoxCalculatorMainFrame::ShowEvaluationInBitPanel()
+{
+    // A hidden panel is brought up to date when it is shown.
+    if (m_bitPanel == nullptr || !m_bitPanel->IsShown())
+        return;
+    if (m_showingResults)
+        m_bitPanel->ShowEvaluation(m_lastLine, m_lastType, m_lastEvaluation);
+    else
+        m_bitPanel->ShowNoValue(SelectedType().value_or(m_lastType));
+}
+
+void TallyvoxCalculatorMainFrame::ReplaceLineWithFlip(const std::string& line)
+{
+    // The panel flips the bits of the last evaluation; it is the line shown
+    // only when neither the line nor the type changed since.
+    if (std::string(m_equationText->GetValue().utf8_str()) != m_lastLine || SelectedType() != m_lastType) {
+        wxBell();
+        return;
+    }
+    m_history->Recall().Reset();
+    m_equationText->ChangeValue(wxString::FromUTF8(line));
+    m_equationText->SetInsertionPointEnd();
+    m_undo.Replaced(CurrentLineState());
+    PickType();
 }

@@ -4,6 +4,7 @@
 #define TALLYVOX_WINDOW_TALLYVOXCALCULATORMAINFRAME_H
 
 #include "History.h"
+#include "BitPanel.h"
 #include "HistoryList.h"
 #include "LineUndo.h"
 #include "MacCalculatorMainFrame.h"
@@ -44,6 +45,8 @@ public:
         ID_HISTORY_COPY_LINE,
         ID_HISTORY_COPY_VIEW, // one per view, in the views' order
         ID_HISTORY_DELETE = ID_HISTORY_COPY_VIEW + 5,
+        ID_VIEW_BITS,
+        ID_BIT_PANEL,
     };
 
     // Asks a yes-or-no question (message, caption); true for yes.
@@ -142,6 +145,14 @@ private:
     void ShowHistoryNotice();
     static bool Confirm(const wxString& message, const wxString& caption);
 
+    // The bit panel under the Binary field (View > Bits): it shows the last
+    // evaluation, and a flipped bit replaces the line as one undo step.
+    void AddBitsPanel();
+    void ShowBitsPanel(bool shown);
+    void OnBitsCommand(wxCommandEvent& event);
+    void ShowEvaluationInBitPanel();
+    void ReplaceLineWithFlip(const std::string& line);
+
     // Undo and Redo of the line.
     void OnUndoCommand(wxCommandEvent& event);
     void AddUndoToEquationContextMenu();
@@ -160,6 +171,7 @@ private:
     wxMenu* m_viewMenu = nullptr;
     std::unique_ptr<tallyvox::history::History> m_history;
     HistoryList* m_historyList = nullptr;
+    BitPanel* m_bitPanel = nullptr;
     // The last evaluation shown, of the line and type it was computed for.
     std::string m_lastLine;
     tallyvox::PrimitiveType m_lastType = tallyvox::defaultPrimitiveType;

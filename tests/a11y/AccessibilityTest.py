@@ -16,6 +16,11 @@ The accessibility bus and its registry are started on demand by the session
 bus (package at-spi2-core).
 """
 
+import os
+import shutil
+import tempfile
+import unittest
+
 from CalculatorAtspi import (
     CAPTIONS,
     FIELD_NAMES,
@@ -211,6 +216,58 @@ class HistoryByKeyboard(CalculatorSession):
         self.assertTrue(wait_until(lambda: text_of(equation) == "6*7"), text_of(equation))
         self.assertTrue(has_state(equation, Atspi.StateType.FOCUSED))
         self.assertTrue(wait_until(lambda: text_of(self.find_one("label", "Int")) == "42"))
+class BitPanel(CalculatorSession):
+    """The bit panel, shown with Ctrl+B, used with the keyboard alone. The
+    window keeps whether the panel is shown in its settings, so each test runs
+    with a configuration directory of its own."""
+
+    def environment(self):
+        home = tempfile.mkdtemp(prefix="tallyvox-a11y-")
+        self.addCleanup(shutil.rmtree, home, True)
+        environment = dict(os.environ)
+        environment["HOME"] = home
+        environment["XDG_CONFIG_HOME"] = os.path.join(home, "config")
+        environment["XDG_STATE_HOME"] = os.path.join(home, "state")
+        return environment
+
+    def test_a_bit_is_flipped_with_the_keyboard_and_the_results_read_back(self):
+        focus = EventLog("object:state-changed:focused")
+        self.addCleanup(focus.close)
+        self.focus_window()
+        self.follow_focus(focus, "text 'Equation'")
+        equation = self.find_one("text", "Equation")
+        xdotool("type", "--delay", "50", "5")
+        self.assertTrue(wait_until(lambda: self.field_texts()["Int"] == "5"), self.field_texts())
+
+        key("ctrl+b")
+        bits = wait_until(lambda: self.find("panel", "Bits"))
+        self.assertIsNotNone(bits, "Ctrl+B showed no bit panel")
+        self.assertTrue(wait_until(lambda: has_state(bits, Atspi.StateType.SHOWING)), "the bit panel is not shown")
+
+        # The panel is the next Tab stop after the line.
+        key("Tab")
+        self.assertTrue(wait_until(lambda: has_state(bits, Atspi.StateType.FOCUSED)), describe(self.focused()))
+        focused_bit = self.find_one("label", "Focused bit")
+        key("End")
+        self.assertTrue(wait_until(lambda: bits.get_description() == "Focused: bit 0, 1"), bits.get_description())
+        key("Left", "Left", "Left")
+        self.assertTrue(wait_until(lambda: bits.get_description() == "Focused: bit 3, 0"), bits.get_description())
+        self.assertEqual(text_of(focused_bit), "Focused: bit 3, 0")
+
+        # Space flips the bit: the line gets a mask, the five fields show 13.
+        key("space")
+        expected = {"Hex": "0xd", "Int": "13", "Float": "13.000000", "Unsigned int": "+13",
+                    "Binary": "0b" + "0" * 28 + "1101"}
+        self.assertTrue(wait_until(lambda: self.field_texts() == expected), self.field_texts())
+        self.assertEqual(text_of(equation), "(5)^0x8")
+        self.assertTrue(wait_until(lambda: bits.get_description() == "Focused: bit 3, 1"), bits.get_description())
+        set_bits = self.find_one("label", "Set bits")
+        self.assertEqual(text_of(set_bits), "Set bits: 3, highest: 3, lowest: 0")
+
+        # Flipping it back restores the line exactly.
+        key("space")
+        self.assertTrue(wait_until(lambda: text_of(equation) == "5"), text_of(equation))
+        self.assertTrue(wait_until(lambda: self.field_texts()["Int"] == "5"), self.field_texts())
 
 
 if __name__ == "__main__":

@@ -215,6 +215,28 @@ void CalculatorDriver::PressInEquation(int keyCode, int modifiers)
     Settle(50);
 }
 
+void CalculatorDriver::PressIn(wxWindow* window, int keyCode, int modifiers)
+{
+    FocusOn(window);
+    wxUIActionSimulator simulator;
+    simulator.Char(keyCode, modifiers);
+    Settle(50);
+}
+
+void CalculatorDriver::ClickAt(const wxPoint& screenPosition, int modifiers)
+{
+    m_frame->Raise();
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(screenPosition);
+    Settle(20);
+    if (modifiers & wxMOD_SHIFT)
+        simulator.KeyDown(WXK_SHIFT);
+    simulator.MouseClick();
+    if (modifiers & wxMOD_SHIFT)
+        simulator.KeyUp(WXK_SHIFT);
+    Settle(50);
+}
+
 void CalculatorDriver::Choose(wxChoice* choice, const wxString& text)
 {
     // Picking the item that is already chosen changes nothing and raises no

@@ -65,6 +65,11 @@ public:
     void Backspace();
     // Presses a key (with modifiers) while the equation field has the focus.
     void PressInEquation(int keyCode, int modifiers = 0);
+    // Presses a key (with modifiers) while `window` has the focus.
+    void PressIn(wxWindow* window, int keyCode, int modifiers = 0);
+    // Clicks with the left mouse button at a point of the screen, with
+    // modifier keys held (wxMOD_SHIFT).
+    void ClickAt(const wxPoint& screenPosition, int modifiers = 0);
     // Picks the item `text` of a list with the keyboard, as a user does.
     void Choose(wxChoice* choice, const wxString& text);
     // Clicks a control with the left mouse button.
