@@ -656,17 +656,6 @@ void TallyvoxCalculatorMainFrame::AddHistoryCommands()
     m_viewMenu->AppendCheckItem(ID_VIEW_HISTORY, _("&History\tCtrl+H"), _("Show or hide the list of kept lines"));
     m_menuBar->Insert(m_menuBar->FindMenu(_("&Help")), m_viewMenu, _("&View"));
 
-    m_historyList = new HistoryList(this, ID_HISTORY_LIST, *m_history);
-    m_historyList->SetFont(GetFont());
-    accessibility::NameControl(m_historyList, wxT("History"));
-    // Under the controls, above the strip at the bottom of the window.
-    GetSizer()->Insert(GetSizer()->GetItemCount() - 1, m_historyList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
-    // Hidden, it is out of the Tab order too (the toolkit's navigation
-    // would otherwise still reach its inner list).
-    m_historyList->Hide();
-    m_historyList->Disable();
-    m_historyList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &TallyvoxCalculatorMainFrame::OnHistoryActivated, this);
-    m_historyList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryContextMenu, this);
     Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryCommand, this, ID_VIEW_HISTORY, ID_HISTORY_DELETE);
     if (settings::Get(settings::historyPanelShown))
         ShowHistoryPanel(true);
@@ -675,14 +664,28 @@ void TallyvoxCalculatorMainFrame::AddHistoryCommands()
 void TallyvoxCalculatorMainFrame::ShowHistoryPanel(bool shown)
 {
     m_viewMenu->Check(ID_VIEW_HISTORY, shown);
-    if (m_historyList->IsShown() == shown)
+    if ((m_historyList != nullptr) == shown)
         return;
+    // The list exists only while it is shown: a hidden one would still be
+    // reached by the toolkit's Tab navigation through its inner table.
     if (shown) {
         m_history->Refresh();
-        m_historyList->Refresh();
+        m_historyList = new HistoryList(this, ID_HISTORY_LIST, *m_history);
+        m_historyList->SetFont(GetFont());
+        accessibility::NameControl(m_historyList, wxT("History"));
+        // Under the controls, above the strip at the bottom of the window.
+        GetSizer()->Insert(GetSizer()->GetItemCount() - 1, m_historyList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP,
+                           6);
+        m_historyList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &TallyvoxCalculatorMainFrame::OnHistoryActivated, this);
+        m_historyList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryContextMenu,
+                            this);
+    } else {
+        if (m_historyList->HasFocus() || FindFocus() == m_historyList)
+            m_equationText->SetFocus();
+        GetSizer()->Detach(m_historyList);
+        m_historyList->Destroy();
+        m_historyList = nullptr;
     }
-    m_historyList->Enable(shown);
-    m_historyList->Show(shown);
     FixHeightToLayout();
 }
 
@@ -698,7 +701,7 @@ void TallyvoxCalculatorMainFrame::KeepLine()
     if (shown.empty() || m_lastEvaluation.status != tallyvox::SolveStatus::Success
         || std::string(shown.utf8_str()) != m_lastLine || SelectedType() != m_lastType)
         return;
-    if (m_history->Keep(m_lastLine, m_lastType, m_lastEvaluation) && m_historyList->IsShown())
+    if (m_history->Keep(m_lastLine, m_lastType, m_lastEvaluation) && m_historyList != nullptr)
         m_historyList->Refresh();
     ShowHistoryNotice();
 }
@@ -769,8 +772,8 @@ void TallyvoxCalculatorMainFrame::OnHistoryCommand(wxCommandEvent& event)
 {
     switch (event.GetId()) {
     case ID_VIEW_HISTORY:
-        ShowHistoryPanel(!m_historyList->IsShown());
-        settings::Set(settings::historyPanelShown, m_historyList->IsShown());
+        ShowHistoryPanel(m_historyList == nullptr);
+        settings::Set(settings::historyPanelShown, m_historyList != nullptr);
         break;
     case ID_KEEP_HISTORY:
         m_history->SetSaving(event.IsChecked());
@@ -780,7 +783,8 @@ void TallyvoxCalculatorMainFrame::OnHistoryCommand(wxCommandEvent& event)
         if (Confirm(_("Delete every kept line from the history list and its file? This cannot be undone."),
                     _("Clear History"))) {
             m_history->Clear();
-            m_historyList->Refresh();
+            if (m_historyList != nullptr)
+                m_historyList->Refresh();
             ShowHistoryNotice();
         }
         break;

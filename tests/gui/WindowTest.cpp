@@ -1352,9 +1352,7 @@ TEST_F(CalculatorWindow, HistoryPanelListsRecallsAndClears)
 {
     using Main = TallyvoxCalculatorMainFrame;
     const int startHeight = frame->GetSize().y;
-    wxWindow* list = frame->FindWindow(Main::ID_HISTORY_LIST);
-    ASSERT_NE(list, nullptr);
-    EXPECT_FALSE(list->IsShown()) << "hidden at the first start";
+    EXPECT_EQ(frame->FindWindow(Main::ID_HISTORY_LIST), nullptr) << "no history panel at the first start";
 
     // A copied result keeps its line too.
     driver->Retype("6*7");
@@ -1364,7 +1362,9 @@ TEST_F(CalculatorWindow, HistoryPanelListsRecallsAndClears)
     driver->PressInEquation(WXK_RETURN);
 
     driver->PressInEquation('h', wxMOD_CONTROL);
-    WaitUntil([&] { return list->IsShown(); });
+    WaitUntil([&] { return frame->FindWindow(Main::ID_HISTORY_LIST) != nullptr; });
+    wxWindow* list = frame->FindWindow(Main::ID_HISTORY_LIST);
+    ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->IsShown());
     EXPECT_GT(frame->GetSize().y, startHeight + 60) << "the window grows by the panel";
     auto* rows = wxDynamicCast(list, wxDataViewListCtrl);
@@ -1425,6 +1425,7 @@ TEST_F(CalculatorWindow, HistoryPanelListsRecallsAndClears)
     frame = StartCalculatorWindow(true);
     ASSERT_NE(frame, nullptr);
     driver = std::make_unique<CalculatorDriver>(frame);
+    ASSERT_NE(frame->FindWindow(Main::ID_HISTORY_LIST), nullptr);
     EXPECT_TRUE(frame->FindWindow(Main::ID_HISTORY_LIST)->IsShown());
     rows = wxDynamicCast(frame->FindWindow(Main::ID_HISTORY_LIST), wxDataViewListCtrl);
     ASSERT_EQ(rows->GetItemCount(), 1);
