@@ -177,9 +177,12 @@ class CalculatorSession(unittest.TestCase):
         # What the window keeps between runs goes to a folder of this test.
         saved = tempfile.TemporaryDirectory(prefix="tallyvox-a11y-")
         self.addCleanup(saved.cleanup)
+        # A test's own environment() may name folders of its own; the ones
+        # inherited from the desktop session are never used.
         environment = dict(self.environment() or os.environ)
-        environment.setdefault("XDG_CONFIG_HOME", os.path.join(saved.name, "config"))
-        environment.setdefault("XDG_STATE_HOME", os.path.join(saved.name, "state"))
+        for variable, folder in (("XDG_CONFIG_HOME", "config"), ("XDG_STATE_HOME", "state")):
+            if environment.get(variable) in (None, os.environ.get(variable)):
+                environment[variable] = os.path.join(saved.name, folder)
         self.process = subprocess.Popen([self.program, *self.arguments()], env=environment)
         self.addCleanup(self.stop_program)
         self.frame = wait_until(self.find_frame, START_TIMEOUT)

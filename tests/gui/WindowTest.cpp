@@ -1348,6 +1348,21 @@ TEST_F(CalculatorWindow, KeptLineComesBackWithItsTypeAfterARestart)
     EXPECT_EQ(driver->EquationText(), "0");
 }
 
+TEST_F(CalculatorWindow, LineKeptInTheTerminalComesBackInTheWindow)
+{
+    // tallyvox-cli's session keeps a line in the same file while the window
+    // is open; the window's next Up takes it in, with its type.
+    const std::string command = std::string("printf '1000*70\\n' | '") + TALLYVOX_CLI_PATH + "' -i -t u16 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    driver->Equation()->SetFocus();
+    driver->PressInEquation(WXK_UP);
+    EXPECT_EQ(driver->EquationText(), "1000*70");
+    EXPECT_EQ(Selected(driver->Kind()), "uInt");
+    EXPECT_EQ(Selected(driver->Width()), "16-bit");
+    // 70000 in 16 unsigned bits, as C's (unsigned short)70000 prints it.
+    EXPECT_EQ(driver->Results().uintText, "+4464");
+}
+
 TEST_F(CalculatorWindow, HistoryPanelListsRecallsAndClears)
 {
     using Main = TallyvoxCalculatorMainFrame;
@@ -1379,9 +1394,10 @@ TEST_F(CalculatorWindow, HistoryPanelListsRecallsAndClears)
     EXPECT_EQ(rows->GetTextValue(1, 2), "1.500000");
 
     // Enter on a row recalls it, with its type.
-    rows->SetFocus();
     rows->SelectRow(0);
     rows->SetCurrentItem(rows->RowToItem(0));
+    gtk_widget_grab_focus(rows->GtkGetTreeView()); // the table in the list, as Tab reaches it
+    WaitUntil([&] { return gtk_widget_has_focus(rows->GtkGetTreeView()); });
     Settle(100);
     wxUIActionSimulator().Char(WXK_RETURN);
     WaitUntil([&] { return driver->EquationText() == "6*7"; });
