@@ -29,6 +29,7 @@ run_packages=(
   libedit-dev                          # tallyvox-cli: line editing of the interactive session (BSD licence)
   libwxgtk3.2-dev                      # the window: wxWidgets 3.2 on GTK 3
   libgtk-3-dev                         # the window: properties and accessible names of GTK widgets
+  librsvg2-common                      # the window: GTK draws the check marks of its menus' check items from SVG
 )
 # What `./build.sh test` needs on top of that.
 packages=(

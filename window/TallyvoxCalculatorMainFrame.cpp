@@ -8,7 +8,7 @@
 
 #include <wx/accel.h>
 #include <wx/choice.h>
-#include <wx/infobar.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -160,23 +160,38 @@ void TallyvoxCalculatorMainFrame::ShowNotice(const wxString& title, const wxStri
         NoticeHook()(m_equationText, title, text);
         return;
     }
-    // A bar under the equation field, which takes no focus: typing goes on.
-    // It goes away by its close button or after a while.
-    if (m_noticeBar == nullptr) {
-        m_noticeBar = new wxInfoBar(this);
-        GetSizer()->Insert(1, m_noticeBar, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
-        m_noticeBar->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+    // A line in the strip at the bottom of the window, which takes no focus
+    // and moves no control: typing and clicking go on as before. It goes
+    // after a while, or with the next notice.
+    if (m_noticeLine == nullptr) {
+        m_noticeLine = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                        wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+        wxFont small = GetFont();
+        small.SetFractionalPointSize(ResultFieldFitter::minimumReadablePoints + 1.5);
+        m_noticeLine->SetFont(small);
+        m_noticeLine->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+        accessibility::NameControl(m_noticeLine, wxT("Notice"));
+        m_noticeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_noticeLine->Hide(); });
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
             event.Skip();
-            CallAfter([this] { FixHeightToLayout(); });
-        });
-        m_noticeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            m_noticeBar->Dismiss();
-            FixHeightToLayout();
+            CallAfter([this] { PlaceNotice(); });
         });
     }
-    m_noticeBar->ShowMessage(title + ": " + text, wxICON_WARNING);
-    FixHeightToLayout();
+    m_noticeLine->SetLabelText(title + ": " + text);
+    m_noticeLine->SetToolTip(title + ": " + text);
+    PlaceNotice();
+    m_noticeLine->Show();
     m_noticeTimer.StartOnce(10000);
+}
+
+void TallyvoxCalculatorMainFrame::PlaceNotice()
+{
+    if (m_noticeLine == nullptr)
+        return;
+    // Over the empty strip that ends the layout, the width of the window.
+    wxSizerItem* strip = GetSizer()->GetChildren().back();
+    const wxRect area = strip->GetRect();
+    m_noticeLine->SetSize(wxRect(6, area.y, GetClientSize().x - 12, area.height));
 }
 
 void TallyvoxCalculatorMainFrame::AddFileMenu()

@@ -12,7 +12,6 @@
 #include "EquationSolver.h"
 #include "Evaluation.h"
 
-#include <wx/infobar.h>
 #include <wx/timer.h>
 
 #include <functional>
@@ -127,6 +126,7 @@ private:
     // refused whole: the line and the results stay, and a notice says why.
     void OnEquationPaste(wxClipboardTextEvent& event);
     void ShowNotice(const wxString& title, const wxString& text);
+    void PlaceNotice();
 
     // Keys of the equation field: Up and Down never move the focus out of it.
     void OnEquationKey(wxKeyEvent& event);
@@ -165,7 +165,7 @@ private:
     void AddFileMenu();
     void OnQuit(wxCommandEvent& event);
 
-    wxInfoBar* m_noticeBar = nullptr; // made when the first notice is shown
+    wxStaticText* m_noticeLine = nullptr; // made when the first notice is shown
     wxTimer m_noticeTimer;
     wxMenu* m_editMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;
