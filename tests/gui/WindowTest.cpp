@@ -34,6 +34,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -1517,6 +1519,11 @@ TEST_F(BitPanelWindow, StartsHiddenAndCtrlBShowsItWhileTypingGoesOn)
     ShowPanel();
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(Calculator::ID_VIEW_BITS));
     EXPECT_TRUE(settings::Get(settings::bitsPanelShown));
+    // Written at once, to the configuration folder the desktop names.
+    const std::string file = std::string(std::getenv("XDG_CONFIG_HOME")) + "/tallyvox/tallyvox.conf";
+    std::ifstream saved(file);
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Bits=1"), std::string::npos) << file << ": " << text;
     EXPECT_TRUE(WaitUntil([&] { return frame->GetSize().y >= height + panel->GetSize().y; }, 2000))
         << frame->GetSize().y << " " << height << " " << panel->GetSize().y;
     ExpectBitsWhole();
