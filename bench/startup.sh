@@ -13,20 +13,25 @@
 #   measured side by side with the calculator's under the same load)
 #
 # Everything runs on a private Xvfb display, which the script starts and
-# stops. Each run launches every program once, in turn, after one unmeasured
-# warm-up launch of each:
-# - start-up: from just before the launch to the X server's MapNotify for the
-#   program's top-level window, watched with xev on the root window;
+# stops, with a fresh configuration and state folder (each launch is a first
+# start). Each run launches every program once, in turn, after one unmeasured
+# warm-up launch of each. launch_watch (bench/LaunchWatch.cpp) times each
+# launch as the X server sees it:
+# - map: from just before the launch to the MapNotify of the program's
+#   top-level window;
+# - paint: to the end of the window's first burst of drawing (the X Damage
+#   extension reports every drawing on the screen), when the window looks
+#   finished;
 # - memory: VmRSS in /proc/PID/status SETTLE seconds (default 1) after the
-#   window is mapped, and VmHWM, the peak;
+#   window is painted, and VmHWM, the peak;
 # - OpenGL: whether libGL, libEGL, a DRI driver or libLLVM is mapped, from
 #   /proc/PID/maps.
 # Two display states are measured. "session": GTK keeps the OpenGL visuals it
 # chose in the root window property GDK_VISUALS, so on a display where a GTK
 # program has run before (any desktop session) later programs do not load
-# OpenGL; xev stays connected, so the X server keeps the property. "first":
-# the property is removed before each launch, as on a display where the
-# program is the first GTK client, which then loads the OpenGL library.
+# OpenGL; a client stays connected, so the X server keeps the property.
+# "first": the property is removed before each launch, as on a display where
+# the program is the first GTK client, which then loads the OpenGL library.
 # The medians of the runs are reported. Budgets: start-up and memory of the
 # calculator at most 1.1 times minimal_frame's, in each display state; the
 # ratios to the other two floors are printed beside them (to controls_frame:
@@ -41,11 +46,12 @@ tallyvox=${TALLYVOX:-$build/window/tallyvox}
 minimal=$build/bench/minimal_frame
 minimal_text=$build/bench/minimal_text_frame
 controls=$build/bench/controls_frame
-for exe in "$tallyvox" "$minimal" "$minimal_text" "$controls"; do
-  [ -x "$exe" ] || { echo "missing $exe: build tallyvox, minimal_frame, minimal_text_frame and controls_frame first" >&2; exit 2; }
+watch=$build/bench/launch_watch
+for exe in "$tallyvox" "$minimal" "$minimal_text" "$controls" "$watch"; do
+  [ -x "$exe" ] || { echo "missing $exe: build tallyvox, minimal_frame, minimal_text_frame, controls_frame and launch_watch first" >&2; exit 2; }
 done
-for tool in Xvfb xev xprop xdotool stdbuf; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (packages xvfb, x11-utils, xdotool, coreutils)" >&2; exit 2; }
+for tool in Xvfb xprop; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (packages xvfb, x11-utils)" >&2; exit 2; }
 done
 
 # A private display on the first free number from 90 up.
@@ -53,27 +59,28 @@ display=90
 while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-xev_pid=
-program_pid=
+keeper_pid=
+saved=$(mktemp -d)
 cleanup() {
-  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
-  if [ -n "$xev_pid" ]; then kill "$xev_pid" 2>/dev/null || true; fi
+  if [ -n "$keeper_pid" ]; then kill "$keeper_pid" 2>/dev/null || true; fi
   kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
+  rm -rf "$saved"
 }
 trap cleanup EXIT
 export DISPLAY=":$display"
+export XDG_CONFIG_HOME=$saved/config XDG_STATE_HOME=$saved/state
 for _ in $(seq 200); do xprop -root >/dev/null 2>&1 && break; sleep 0.05; done
-
-coproc XEV { exec stdbuf -oL xev -root -event substructure; }
-xev_pid=$XEV_PID
+# The X server resets, and forgets the root window's properties, when its last
+# client leaves; this one stays.
+xprop -root -spy GDK_VISUALS >/dev/null 2>&1 &
+keeper_pid=$!
 sleep 0.3
+settle_ms=$(awk -v s="$settle" 'BEGIN {printf "%d", s * 1000}')
 
-now_us() { local t=$EPOCHREALTIME; echo $((10#${t/./})); }
-
-# Launches one program and prints "startup_us rss_kb hwm_kb opengl" for it.
+# Launches one program and prints "map_us paint_us rss_kb hwm_kb opengl" for it.
 measure() { # state program
-  local state=$1 program=$2 line at start mapped=
+  local state=$1 program=$2 line
   case $state in
     first) xprop -root -remove GDK_VISUALS ;;
     # A launch in the first state leaves no property behind when the program
@@ -81,27 +88,9 @@ measure() { # state program
     # puts it back.
     session) xprop -root GDK_VISUALS | grep -q = || measure prime "$minimal" >/dev/null ;;
   esac
-  while read -t 0.05 -r line <&"${XEV[0]}"; do :; done # events of earlier launches
-  start=$(now_us)
-  "$program" >/dev/null 2>&1 &
-  program_pid=$!
-  while read -t 30 -r line <&"${XEV[0]}"; do
-    [[ $line == MapNotify* ]] || continue
-    at=$(now_us)
-    read -t 5 -r line <&"${XEV[0]}" || break
-    [[ $line =~ window\ (0x[0-9a-f]+),\ override\ NO ]] || continue
-    if [ "$(xdotool getwindowpid "${BASH_REMATCH[1]}" 2>/dev/null)" = "$program_pid" ]; then mapped=$at; break; fi
-  done
-  [ -n "$mapped" ] || { echo "no window of $program was mapped" >&2; exit 1; }
-  sleep "$settle"
-  local rss hwm opengl=no
-  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$program_pid/status")
-  hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$program_pid/status")
-  if grep -qE 'libGL\.so|libEGL\.so|_dri\.so|libgallium|libLLVM' "/proc/$program_pid/maps"; then opengl=yes; fi
-  kill "$program_pid"
-  wait "$program_pid" 2>/dev/null || true
-  program_pid=
-  echo "$((mapped - start)) $rss $hwm $opengl"
+  line=$("$watch" --settle "$settle_ms" "$program" 2>/dev/null) || { echo "no window of $program was mapped and painted" >&2; exit 1; }
+  read -r map _ painted rss hwm opengl <<<"$line"
+  echo "$map $painted $rss $hwm $opengl"
 }
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
@@ -114,37 +103,42 @@ for peer in ${PEERS:-}; do
   path=${peer#*=}
   [ "$path" = "$peer" ] && path=$(command -v "$name")
   [ -x "$path" ] || { echo "missing peer $peer" >&2; exit 2; }
-  rows+=("session $name $path")
+  rows+=("session $name $path" "first $name $path")
 done
 declare -A samples
 for row in "${rows[@]}"; do read -r state _ program <<<"$row"; measure "$state" "$program" >/dev/null; done
 for _ in $(seq "$runs"); do
   for i in "${!rows[@]}"; do
     read -r state _ program <<<"${rows[$i]}"
-    samples[$i]+="$(measure "$state" "$program")"$'\n'
+    sample=$(measure "$state" "$program") || exit 1
+    samples[$i]+="$sample"$'\n'
   done
 done
 
 echo "Start-up and memory under Xvfb, median of $runs runs (load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg))"
-printf '%-8s %-20s %11s %9s %9s %9s %9s %7s\n' display program startup_ms min_ms max_ms rss_MiB peak_MiB OpenGL
-declare -a start_med rss_med
+printf '%-8s %-20s %8s %8s %8s %8s %9s %9s %7s\n' display program map_ms min_ms max_ms paint_ms rss_MiB peak_MiB OpenGL
+declare -a start_med paint_med rss_med
 for i in "${!rows[@]}"; do
   read -r state name _ <<<"${rows[$i]}"
   data=$(printf '%s' "${samples[$i]}" | sed '/^$/d')
   start_med[$i]=$(cut -d' ' -f1 <<<"$data" | median)
-  rss_med[$i]=$(cut -d' ' -f2 <<<"$data" | median)
-  hwm=$(cut -d' ' -f3 <<<"$data" | median)
-  opengl=$(cut -d' ' -f4 <<<"$data" | sort | uniq -c | sort -rn | awk 'NR == 1 {print $2}')
+  paint_med[$i]=$(cut -d' ' -f2 <<<"$data" | median)
+  rss_med[$i]=$(cut -d' ' -f3 <<<"$data" | median)
+  hwm=$(cut -d' ' -f4 <<<"$data" | median)
+  opengl=$(cut -d' ' -f5 <<<"$data" | sort | uniq -c | sort -rn | awk 'NR == 1 {print $2}')
   lo=$(cut -d' ' -f1 <<<"$data" | sort -n | head -1)
   hi=$(cut -d' ' -f1 <<<"$data" | sort -n | tail -1)
-  awk -v st="$state" -v n="$name" -v s="${start_med[$i]}" -v lo="$lo" -v hi="$hi" -v r="${rss_med[$i]}" -v h="$hwm" -v g="$opengl" \
-    'BEGIN {printf "%-8s %-20s %11.1f %9.1f %9.1f %9.1f %9.1f %7s\n", st, n, s / 1000, lo / 1000, hi / 1000, r / 1024, h / 1024, g}'
+  awk -v st="$state" -v n="$name" -v s="${start_med[$i]}" -v lo="$lo" -v hi="$hi" -v p="${paint_med[$i]}" -v r="${rss_med[$i]}" -v h="$hwm" -v g="$opengl" \
+    'BEGIN {printf "%-8s %-20s %8.1f %8.1f %8.1f %8.1f %9.1f %9.1f %7s\n", st, n, s / 1000, lo / 1000, hi / 1000, p / 1000, r / 1024, h / 1024, g}'
 done
 
 ratio() { awk -v a="$1" -v b="$2" -v limit="${3:-}" 'BEGIN {r = a / b; printf "%.2f", r; if (limit != "") printf " %s", (r <= limit) ? "PASS" : "FAIL"}'; }
 for ((i = 8; i < ${#rows[@]}; i++)); do
-  read -r _ name _ <<<"${rows[$i]}"
-  printf 'session   start-up  tallyvox / %s = %s\n' "$name" "$(ratio "${start_med[3]}" "${start_med[$i]}")"
+  read -r state name _ <<<"${rows[$i]}"
+  calc=3
+  [ "$state" = first ] && calc=7
+  printf '%-8s tallyvox / %s: map %s, paint %s\n' "$state" "$name" \
+    "$(ratio "${start_med[$calc]}" "${start_med[$i]}")" "$(ratio "${paint_med[$calc]}" "${paint_med[$i]}")"
 done
 for pair in "session 0 1 2 3" "first 4 5 6 7"; do
   read -r state floor text controls calc <<<"$pair"

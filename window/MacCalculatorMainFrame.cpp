@@ -252,8 +252,19 @@ void MacCalculatorMainFrame::OnShown(wxShowEvent& event)
     FixHeightToLayout();
     // Measuring at the smallest text size makes the toolkit load the font in
     // that size, which takes longer than the rest of the window's start-up;
-    // it waits until the window is on screen, at its start width, which is
-    // never below the minimum.
+    // it waits until the window has been drawn once, at its start width,
+    // which is never below the minimum.
+    if (!m_waitingForFirstPaint) {
+        m_waitingForFirstPaint = true;
+        Bind(wxEVT_PAINT, &MacCalculatorMainFrame::OnFirstPaint, this);
+    }
+}
+
+void MacCalculatorMainFrame::OnFirstPaint(wxPaintEvent& event)
+{
+    event.Skip();
+    Unbind(wxEVT_PAINT, &MacCalculatorMainFrame::OnFirstPaint, this);
+    // After the drawing has gone to the screen.
     CallAfter(&MacCalculatorMainFrame::FixMinimumWidth);
 }
 

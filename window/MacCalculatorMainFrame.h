@@ -89,11 +89,13 @@ private:
     // smallest readable size, and the width with it.
     void FixMinimumWidth();
     void OnShown(wxShowEvent& event);
+    void OnFirstPaint(wxPaintEvent& event);
 
     // One font object for the window and all its controls: controls that
     // share it compare equal at once when it is set, where equal fonts held
     // in separate objects are compared by measuring text.
     wxFont m_font;
+    bool m_waitingForFirstPaint = false;
 
 protected:
     ResultFieldFitter m_resultFitter;

@@ -64,6 +64,9 @@ wxString HelpText()
          << wxT("lines with their type; Escape brings back what you were typing. View > History (Ctrl+H) lists them. ")
          << wxT("They are saved in ~/.local/state/tallyvox/history.jsonl, shared with tallyvox-cli. ")
          << wxT("Edit > Keep History turns saving off; what is already saved stays until Edit > Clear History.\n")
+         << wxT("\nBits: View > Bits (Ctrl+B) shows the bits of the result under the Binary field, and for a Float ")
+         << wxT("what they mean. A click or Space flips a bit; Shift with a click or an arrow selects bits, which ")
+         << wxT("Ctrl+C copies as a C expression.\n")
          << wxT("\nFrom a terminal, tallyvox -t u8 '200+100' starts with that line in that type ")
          << wxT("(tallyvox --help lists the options).\n");
     return text;
@@ -813,6 +816,15 @@ void TallyvoxCalculatorMainFrame::AddBitsPanel()
 {
     m_viewMenu->AppendCheckItem(ID_VIEW_BITS, _("&Bits\tCtrl+B"),
                                 _("Show or hide the bits of the result, to read and flip them"));
+    Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnBitsCommand, this, ID_VIEW_BITS);
+    if (settings::Get(settings::bitsPanelShown))
+        ShowBitsPanel(true);
+}
+
+void TallyvoxCalculatorMainFrame::MakeBitsPanel()
+{
+    // Made when first shown: its controls and its smaller font would add to
+    // the start-up of every window that never shows it.
     BitPanel::Owner owner;
     owner.lineChanged = [this](const std::string& line) { ReplaceLineWithFlip(line); };
     owner.heightChanged = [this] {
@@ -820,6 +832,7 @@ void TallyvoxCalculatorMainFrame::AddBitsPanel()
             CallAfter(&TallyvoxCalculatorMainFrame::FixHeightToLayout);
     };
     m_bitPanel = new BitPanel(this, ID_BIT_PANEL, GetFont(), std::move(owner));
+    m_bitPanel->Hide();
     accessibility::NameControl(m_bitPanel, wxT("Bit panel"));
     // Under the Binary field, and next after it in the Tab order.
     wxSizer* sizer = GetSizer();
@@ -831,17 +844,20 @@ void TallyvoxCalculatorMainFrame::AddBitsPanel()
     }
     sizer->Insert(index, m_bitPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
     m_bitPanel->MoveAfterInTabOrder(m_binaryResult);
-    m_bitPanel->Hide();
-    Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnBitsCommand, this, ID_VIEW_BITS);
-    if (settings::Get(settings::bitsPanelShown))
-        ShowBitsPanel(true);
+}
+
+bool TallyvoxCalculatorMainFrame::BitsPanelShown() const
+{
+    return m_bitPanel != nullptr && m_bitPanel->IsShown();
 }
 
 void TallyvoxCalculatorMainFrame::ShowBitsPanel(bool shown)
 {
     m_viewMenu->Check(ID_VIEW_BITS, shown);
-    if (m_bitPanel->IsShown() == shown)
+    if (BitsPanelShown() == shown)
         return;
+    if (m_bitPanel == nullptr)
+        MakeBitsPanel();
     m_bitPanel->Show(shown);
     ShowEvaluationInBitPanel();
     FixHeightToLayout();
@@ -849,8 +865,8 @@ void TallyvoxCalculatorMainFrame::ShowBitsPanel(bool shown)
 
 void TallyvoxCalculatorMainFrame::OnBitsCommand(wxCommandEvent&)
 {
-    ShowBitsPanel(!m_bitPanel->IsShown());
-    settings::Set(settings::bitsPanelShown, m_bitPanel->IsShown());
+    ShowBitsPanel(!BitsPanelShown());
+    settings::Set(settings::bitsPanelShown, BitsPanelShown());
 }
 
 void TallyvoxCalculatorMainFrame::ShowEvaluationInBitPanel()

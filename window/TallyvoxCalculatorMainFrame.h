@@ -148,6 +148,8 @@ private:
     // The bit panel under the Binary field (View > Bits): it shows the last
     // evaluation, and a flipped bit replaces the line as one undo step.
     void AddBitsPanel();
+    void MakeBitsPanel();
+    bool BitsPanelShown() const;
     void ShowBitsPanel(bool shown);
     void OnBitsCommand(wxCommandEvent& event);
     void ShowEvaluationInBitPanel();

@@ -32,11 +32,14 @@ from CalculatorAtspi import (
     WIDTH_LIST,
     Atspi,
     CalculatorSession,
+    EventLog,
+    has_state,
     key,
     main,
     pump,
     text_of,
     wait_until,
+    walk,
     xdotool,
 )
 from WaylandTest import Compositor
@@ -84,6 +87,12 @@ class Screen:
             raise ValueError(f"not an 8-bit binary PPM: {fields}")
         self.width, self.height = int(fields[1]), int(fields[2])
         self.pixels = data[position + 1:]
+
+    def row(self, y, x, width):
+        """The colours of `width` pixels of row `y` from `x`."""
+        start = (y * self.width + x) * 3
+        line = self.pixels[start:start + width * 3]
+        return list(zip(line[0::3], line[1::3], line[2::3]))
 
     def colours(self, x, y, width, height):
         """Counts the colours of a rectangle of the screen."""
@@ -189,6 +198,66 @@ class ContrastChecks:
                         self.check_readable(screen, self.find_one("combo box", name), name)
                     self.check_readable(screen, self.find_one("push button", "Clear"), "Clear")
                 self.screenshot(f"theme-{theme}-{number + 1}.png")
+
+
+    def check_cells_readable(self, screen, grid):
+        """The bit cells: every colour that fills an area (a cell of each field
+        of a float, the gaps between groups) against the digits drawn on them."""
+        x, y, width, height = self.place(grid)
+        rows = [screen.row(row, x, width) for row in range(y, y + height)]
+        counts = collections.Counter(colour for row in rows for colour in row)
+        # A fill has a solid block of 5 by 5 pixels; the digits' strokes, the
+        # cells' outlines and the anti-aliased edges have none.
+        fills = set()
+        for top in range(0, height - 4, 2):
+            for left in range(0, width - 4, 2):
+                colour = rows[top][left]
+                if colour not in fills and all(rows[top + dy][left + dx] == colour
+                                               for dy in range(5) for dx in range(5)):
+                    fills.add(colour)
+        main_fill = max(fills, key=lambda colour: counts[colour])
+        digits = max(counts, key=lambda rgb: abs(luminance(rgb) - luminance(main_fill)))
+        # The frame's background, the mantissa's, the exponent's and the sign's.
+        self.assertGreaterEqual(len(fills), 4, [hex_colour(f) for f in fills])
+        for fill in sorted(fills):
+            ratio = contrast(fill, digits)
+            description = (f"bit cells: text {hex_colour(digits)} on {hex_colour(fill)}, contrast {ratio:.2f}:1 "
+                           f"in theme {self.theme or 'default'} on {self.display}")
+            print(description, file=sys.stderr)
+            self.assertGreaterEqual(ratio, MINIMUM_CONTRAST, description)
+
+    def test_bit_panel_is_readable(self):
+        focus = EventLog("object:state-changed:focused")
+        self.addCleanup(focus.close)
+        self.focus_for_typing()
+        self.follow_focus(focus, "text 'Equation'")
+        # A float, whose sign, exponent and mantissa have colours of their own.
+        key("Tab", "Tab")
+        self.follow_focus(focus, f"combo box '{KIND_LIST}'")
+        self.choose_with_keyboard(KIND_LIST, 2, "Float")
+        key("Tab", "Tab")
+        self.follow_focus(focus, "text 'Equation'")
+        key("ctrl+a")
+        xdotool("type", "--delay", "50", "--", "-0.1")
+        self.assertTrue(wait_until(lambda: self.field_texts()["Float"] == "-0.100000"), self.field_texts())
+
+        key("ctrl+b")
+        grid = wait_until(lambda: self.find("panel", "Bits"))
+        self.assertIsNotNone(grid, "Ctrl+B showed no bit panel")
+        self.assertTrue(wait_until(lambda: has_state(grid, Atspi.StateType.SHOWING)))
+        hex_float = self.find_one("label", "Hex float")
+        self.assertTrue(wait_until(lambda: text_of(hex_float) == "-0x1.99999ap-4"), text_of(hex_float))
+        xdotool("mousemove", "0", "0")
+        pump(0.5)
+        screen = Screen()
+        self.check_cells_readable(screen, grid)
+        # The anatomy lines; a long value is a text that scrolls.
+        for name in ("Sign", "Exponent", "Stored exponent", "Significand", "Class", "Exact value", "Hex float", "Ulp"):
+            line = [a for a in walk(self.frame) if a.get_name() == name]
+            self.assertEqual(len(line), 1, name)
+            self.check_readable(screen, line[0], f"{name} line")
+        theme = self.display + "-" + (self.theme or "default").replace(":", "-").lower()
+        self.screenshot(f"theme-{theme}-bits.png")
 
 
 class OnWayland:

@@ -57,7 +57,7 @@ class Compositor:
         environment.pop("WAYLAND_DISPLAY", None)
         self.process = subprocess.Popen(
             ["weston", "--backend=x11-backend.so", "--use-pixman", f"--socket={SOCKET}", "--width=1000",
-             "--height=700", "--idle-time=0", f"--log={self.log_path}", "--debug"],
+             "--height=1000", "--idle-time=0", f"--log={self.log_path}", "--debug"],
             env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT,
         )
         # Ready once its socket is there and its log names its X window.

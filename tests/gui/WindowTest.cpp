@@ -542,6 +542,9 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
                               "History (Ctrl+H) lists them. They are saved in ~/.local/state/tallyvox/history.jsonl, "
                               "shared with tallyvox-cli. Edit > Keep History turns saving off; what is already saved "
                               "stays until Edit > Clear History.\n"
+                              "\nBits: View > Bits (Ctrl+B) shows the bits of the result under the Binary field, "
+                              "and for a Float what they mean. A click or Space flips a bit; Shift with a click or "
+                              "an arrow selects bits, which Ctrl+C copies as a C expression.\n"
                               "\nFrom a terminal, tallyvox -t u8 '200+100' starts with that line in that type "
                               "(tallyvox --help lists the options).\n";
     const wxString aboutStart = "Tallyvox v1.2 ";
@@ -1481,7 +1484,7 @@ protected:
     void ShowPanel()
     {
         driver->PressInEquation('b', wxMOD_CONTROL);
-        ASSERT_TRUE(WaitUntil([this] { return Panel()->IsShown(); }, 2000));
+        ASSERT_TRUE(WaitUntil([this] { return Panel() != nullptr && Panel()->IsShown(); }, 2000));
         Settle(100);
     }
 
@@ -1508,15 +1511,15 @@ protected:
 
 TEST_F(BitPanelWindow, StartsHiddenAndCtrlBShowsItWhileTypingGoesOn)
 {
-    BitPanel* panel = Panel();
-    ASSERT_NE(panel, nullptr);
     driver->Choose(driver->Kind(), "Int");
     driver->Choose(driver->Width(), "32-bit");
     const int height = frame->GetSize().y;
-    EXPECT_FALSE(panel->IsShown());
+    EXPECT_TRUE(Panel() == nullptr || !Panel()->IsShown()); // made when first shown
     EXPECT_FALSE(frame->GetMenuBar()->IsChecked(Calculator::ID_VIEW_BITS));
 
     ShowPanel();
+    BitPanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(Calculator::ID_VIEW_BITS));
     EXPECT_TRUE(settings::Get(settings::bitsPanelShown));
     // Written at once, to the configuration folder the desktop names.
