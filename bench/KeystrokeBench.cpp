@@ -6,7 +6,15 @@
 // change. The five fields are checked against the engine's texts after every
 // step. Needs an X display (for example xvfb-run).
 //
-//   keystroke_bench [--iterations N]      N timed steps per shape, default 300
+// With --bits the bit panel is shown, and the steps run in the 64-bit types:
+// a keystroke then also brings the panel up to date (its bits and, for a
+// float, the anatomy with the exact decimal value); the panel's bits are
+// checked too. Budget: the 99th percentile under 1 ms.
+//
+//   keystroke_bench [--iterations N] [--bits] [--type NAME]...
+// N timed steps per shape, default 300; --type chooses the types (i64, f32...).
+// The window's settings and history go to a temporary folder.
+#include "BitPanel.h"
 #include "Lines.h"
 #include "TallyvoxCalculatorMainFrame.h"
 
@@ -21,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,12 +77,22 @@ std::vector<wxString> Shown(wxWindow* frame)
     return shown;
 }
 
-std::vector<wxString> Expected(const std::string& line)
+struct Expectation {
+    std::vector<wxString> fields;
+    wxString bits; // the panel's digits, high bit first
+};
+
+Expectation Expected(PrimitiveType type, const std::string& line)
 {
     tallyvox::EquationSolver solver;
-    const tallyvox::ResultTexts t = tallyvox::EvaluateEquation(solver, PrimitiveType::Int32, line).texts;
-    return {wxString::FromUTF8(t.hex), wxString::FromUTF8(t.intText), wxString::FromUTF8(t.floatText),
-        wxString::FromUTF8(t.uintText), wxString::FromUTF8(t.binary)};
+    const tallyvox::Evaluation evaluation = tallyvox::EvaluateEquation(solver, type, line);
+    const tallyvox::ResultTexts& t = evaluation.texts;
+    Expectation expected{{wxString::FromUTF8(t.hex), wxString::FromUTF8(t.intText), wxString::FromUTF8(t.floatText),
+                             wxString::FromUTF8(t.uintText), wxString::FromUTF8(t.binary)},
+        {}};
+    for (unsigned bit = tallyvox::InfoOf(type).bits; bit-- > 0;)
+        expected.bits += (evaluation.bits >> bit) & 1u ? wxT('1') : wxT('0');
+    return expected;
 }
 
 // A second line of the same shape and length: its last digit changed.
@@ -89,10 +108,11 @@ struct Step {
     double setValue;      // microseconds of the whole SetValue call
 };
 
-// Sets `line` into the field and times it; false when the fields do not show
-// the line's texts afterwards or the event never arrived.
-bool TimedStep(wxWindow* frame, wxTextCtrl* equation, EventStamp& stamp, const std::string& line,
-    const std::vector<wxString>& expected, Step& step)
+// Sets `line` into the field and times it; false when the fields (and the
+// bit panel, when there is one) do not show the line's texts afterwards or
+// the event never arrived.
+bool TimedStep(wxWindow* frame, wxTextCtrl* equation, BitPanel* panel, EventStamp& stamp, const std::string& line,
+    const Expectation& expected, Step& step)
 {
     stamp.seen = false;
     const Clock::time_point start = Clock::now();
@@ -104,8 +124,12 @@ bool TimedStep(wxWindow* frame, wxTextCtrl* equation, EventStamp& stamp, const s
     }
     step.eventToLabels = std::chrono::duration<double, std::micro>(done - stamp.arrived).count();
     step.setValue = std::chrono::duration<double, std::micro>(done - start).count();
-    if (Shown(frame) != expected) {
+    if (Shown(frame) != expected.fields) {
         std::fprintf(stderr, "the fields do not show the texts of the line \"%.40s...\"\n", line.c_str());
+        return false;
+    }
+    if (panel != nullptr && panel->BitsText() != expected.bits) {
+        std::fprintf(stderr, "the bit panel does not show the bits of the line \"%.40s...\"\n", line.c_str());
         return false;
     }
     return true;
@@ -122,11 +146,18 @@ double Percentile(std::vector<double> values, double p)
 int main(int argc, char** argv)
 {
     long iterations = 300;
+    bool bits = false;
+    std::vector<PrimitiveType> chosen;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--iterations") == 0 && i + 1 < argc) {
             iterations = std::strtol(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--bits") == 0) {
+            bits = true;
+        } else if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc
+                   && tallyvox::PrimitiveTypeFromName(argv[i + 1])) {
+            chosen.push_back(*tallyvox::PrimitiveTypeFromName(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: %s [--iterations N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--iterations N] [--bits] [--type NAME]...\n", argv[0]);
             return 2;
         }
     }
@@ -134,6 +165,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "--iterations needs a positive count\n");
         return 2;
     }
+
+    char saved[] = "/tmp/tallyvox-keystroke-XXXXXX";
+    if (mkdtemp(saved) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    setenv("XDG_CONFIG_HOME", (std::string(saved) + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (std::string(saved) + "/state").c_str(), 1);
 
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;
@@ -147,45 +186,66 @@ int main(int argc, char** argv)
         wxSize(640, MacCalculatorMainFrame::preferredHeight), wxDEFAULT_FRAME_STYLE);
     frame->Show(true);
     Settle(300);
+    BitPanel* panel = nullptr;
+    if (bits) {
+        wxCommandEvent show(wxEVT_MENU, TallyvoxCalculatorMainFrame::ID_VIEW_BITS);
+        frame->ProcessWindowEvent(show);
+        Settle(300);
+        panel = dynamic_cast<BitPanel*>(frame->FindWindow(TallyvoxCalculatorMainFrame::ID_BIT_PANEL));
+        if (panel == nullptr || !panel->IsShown()) {
+            std::fprintf(stderr, "View > Bits showed no bit panel\n");
+            return 1;
+        }
+    }
     auto* equation = wxDynamicCast(wxWindow::FindWindowById(MacCalculatorMainFrame::ID_EQUATION_TEXT, frame),
         wxTextCtrl);
     EventStamp stamp;
     equation->PushEventHandler(&stamp);
 
+    const std::vector<PrimitiveType> types = !chosen.empty() ? chosen
+        : bits ? std::vector<PrimitiveType>{PrimitiveType::Int64, PrimitiveType::UInt64, PrimitiveType::Float64}
+               : std::vector<PrimitiveType>{PrimitiveType::Int32};
     bool ok = true;
     bool allMet = true;
-    std::printf("%-10s %6s %12s %12s %12s %12s %12s  %s\n", "line", "chars", "first_us", "median_us", "p95_us",
-        "max_us", "setvalue_us", "budget 1000 us (median)");
-    for (const auto& shape : tallyvox::bench::shapes) {
-        const std::string name = shape.name;
-        if (name != "Short" && name != "Flat500" && name != "Nested500")
-            continue;
-        const std::string lines[2] = {shape.make(PrimitiveType::Int32), Variant(shape.make(PrimitiveType::Int32))};
-        const std::vector<wxString> expected[2] = {Expected(lines[0]), Expected(lines[1])};
+    const char* budget = bits ? "budget 1000 us (p99)" : "budget 1000 us (median)";
+    std::printf("%-5s %-10s %6s %12s %12s %12s %12s %12s %12s  %s\n", "type", "line", "chars", "first_us",
+        "median_us", "p95_us", "p99_us", "max_us", "setvalue_us", budget);
+    for (const PrimitiveType type : types) {
+        frame->SelectType(type);
+        for (const auto& shape : tallyvox::bench::shapes) {
+            const std::string name = shape.name;
+            if (name != "Short" && name != "Flat500" && name != "Nested500")
+                continue;
+            const std::string lines[2] = {shape.make(type), Variant(shape.make(type))};
+            const Expectation expected[2] = {Expected(type, lines[0]), Expected(type, lines[1])};
 
-        // The first step of the first shape also builds the grammar's rule set.
-        Step first{};
-        ok = TimedStep(frame, equation, stamp, lines[0], expected[0], first) && ok;
-        std::vector<double> eventToLabels;
-        std::vector<double> setValue;
-        for (long i = 0; ok && i < iterations; ++i) {
-            Step step{};
-            const int which = static_cast<int>((i + 1) % 2);
-            ok = TimedStep(frame, equation, stamp, lines[which], expected[which], step);
-            eventToLabels.push_back(step.eventToLabels);
-            setValue.push_back(step.setValue);
-            // Let the window redraw between keystrokes, as it does between key presses.
-            wxTheApp->Yield(true);
+            // The first step of the first shape also builds the grammar's rule set.
+            Step first{};
+            ok = TimedStep(frame, equation, panel, stamp, lines[0], expected[0], first) && ok;
+            std::vector<double> eventToLabels;
+            std::vector<double> setValue;
+            for (long i = 0; ok && i < iterations; ++i) {
+                Step step{};
+                const int which = static_cast<int>((i + 1) % 2);
+                ok = TimedStep(frame, equation, panel, stamp, lines[which], expected[which], step);
+                eventToLabels.push_back(step.eventToLabels);
+                setValue.push_back(step.setValue);
+                // Let the window redraw between keystrokes, as it does between key presses.
+                wxTheApp->Yield(true);
+            }
+            if (!ok)
+                break;
+            const double judged = Percentile(eventToLabels, bits ? 0.99 : 0.5);
+            const bool met = judged < budgetMicroseconds;
+            allMet = allMet && met;
+            std::printf("%-5s %-10s %6zu %12.1f %12.1f %12.1f %12.1f %12.1f %12.1f  %s\n",
+                std::string(tallyvox::InfoOf(type).name).c_str(), shape.name, lines[0].size(), first.eventToLabels,
+                Percentile(eventToLabels, 0.5), Percentile(eventToLabels, 0.95), Percentile(eventToLabels, 0.99),
+                *std::max_element(eventToLabels.begin(), eventToLabels.end()), Percentile(setValue, 0.5),
+                met ? "PASS" : "FAIL");
         }
         if (!ok)
             break;
-        const double median = Percentile(eventToLabels, 0.5);
-        const bool met = median < budgetMicroseconds;
-        allMet = allMet && met;
-        std::printf("%-10s %6zu %12.1f %12.1f %12.1f %12.1f %12.1f  %s\n", shape.name, lines[0].size(),
-            first.eventToLabels, median, Percentile(eventToLabels, 0.95),
-            *std::max_element(eventToLabels.begin(), eventToLabels.end()), Percentile(setValue, 0.5),
-            met ? "PASS" : "FAIL");
     }
     if (ok)
         std::printf("keystroke budget: %s\n", allMet ? "PASS" : "FAIL");
@@ -194,5 +254,7 @@ int main(int argc, char** argv)
     frame->Destroy();
     Settle(50);
     wxEntryCleanup();
+    std::error_code ignored;
+    std::filesystem::remove_all(saved, ignored);
     return ok ? 0 : 1;
 }

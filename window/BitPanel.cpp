@@ -89,8 +89,26 @@ public:
             if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(widget)))
                 gtk_widget_set_can_focus(view, FALSE);
 #endif
+        // A value shown is no edit: nothing above hears of it.
+        Bind(wxEVT_TEXT, [](wxCommandEvent&) {});
     }
     bool AcceptsFocusFromKeyboard() const override { return false; }
+
+    // Shows `text` from its start. The toolkit's own way of setting a text
+    // also places the cursor, which lays out the whole wrapped paragraph at
+    // once: up to a millisecond for the 1,100 digits of the smallest ulp, on
+    // every keystroke. The buffer is set directly and laid out when drawn.
+    void SetText(const wxString& text)
+    {
+#ifdef __WXGTK__
+        if (GtkWidget* widget = GetHandle(); widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget))
+            if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(widget)); view != nullptr && GTK_IS_TEXT_VIEW(view)) {
+                gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), text.utf8_str(), -1);
+                return;
+            }
+#endif
+        ChangeValue(text);
+    }
 };
 
 } // namespace
@@ -555,17 +573,26 @@ void BitPanel::ShowAnatomy(const tallyvox::BitAnatomy& anatomy)
             m_integerText->SetLabelText(text);
         return;
     }
+    // Only what changed is set, and the lines are laid out again only then:
+    // measuring them is most of the cost of a keystroke while the panel is
+    // shown.
+    bool changed = false;
     for (AnatomyLine& line : m_anatomyLines) {
         wxString text;
         for (const tallyvox::AnatomyItem& item : items)
             if (wxString::FromUTF8(item.label.data(), item.label.size()) == line.label)
                 text = wxString::FromUTF8(item.text);
-        if (line.value != nullptr && line.value->GetLabelText() != text)
+        if (line.text == text)
+            continue;
+        line.text = text;
+        changed = true;
+        if (line.value != nullptr)
             line.value->SetLabelText(text);
-        if (line.longValue != nullptr && line.longValue->GetValue() != text)
-            line.longValue->ChangeValue(text);
+        if (line.longValue != nullptr)
+            static_cast<AnatomyValue*>(line.longValue)->SetText(text);
     }
-    Layout();
+    if (changed)
+        Layout();
 }
 
 unsigned BitPanel::RangeHigh() const
@@ -582,11 +609,12 @@ void BitPanel::FocusMoved()
 {
     const wxString focused =
         wxString::Format(_("Focused: %s"), wxString::FromUTF8(tallyvox::BitDescription(m_type, m_focus, m_pattern)));
-    if (m_focusText->GetLabelText() != focused)
+    if (m_focusText->GetLabelText() != focused) {
         m_focusText->SetLabelText(focused);
-    // The grid's accessible description follows the focused bit, so that a
-    // screen reader can read it from the Tab stop itself.
-    accessibility::DescribeControl(m_grid, focused);
+        // The grid's accessible description follows the focused bit, so that
+        // a screen reader can read it from the Tab stop itself.
+        accessibility::DescribeControl(m_grid, focused);
+    }
     if (m_ranged && m_active)
         ShowStatus(wxString::FromUTF8(
             tallyvox::DescribeBitRange(m_line, m_type, m_evaluation, RangeHigh(), RangeLow()).text));

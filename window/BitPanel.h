@@ -98,6 +98,7 @@ private:
         wxStaticText* caption = nullptr;
         wxStaticText* value = nullptr; // short values
         wxTextCtrl* longValue = nullptr; // values that can run to many lines
+        wxString text;                    // what the line shows
     };
     std::vector<AnatomyLine> m_anatomyLines;
 

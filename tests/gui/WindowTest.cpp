@@ -1,6 +1,7 @@
 // The calculator window as a person uses it: each test starts the window
 // through the application's own start-up, types with real key presses, picks
 // list items with the keyboard, clicks, and reads the five fields back.
+#include "BitPanel.h"
 #include "CalculatorDriver.h"
 #include "Evaluation.h"
 #include "History.h"
@@ -17,6 +18,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/filefn.h>
+#include <wx/frame.h>
 #include <wx/math.h>
 #include <wx/dataview.h>
 #include <wx/menu.h>
@@ -1720,6 +1722,53 @@ TEST_F(BitPanelWindow, ShiftSelectsARangeThatCopiesAsACExpression)
     driver->ClickAt(panel->BitScreenRect(7).GetPosition() + wxPoint(3, 3), wxMOD_SHIFT);
     EXPECT_EQ(panel->StatusText(), "bits 7:1 = 0x52 = 82");
     EXPECT_EQ(driver->EquationText(), "0xa5");
+}
+
+// A screen too narrow for the window at its minimum width (large fonts on a
+// small screen) leaves the panel less room than a row of 32 bits needs: the
+// bits go into more, shorter rows, the high row on top, none of them cut.
+TEST(BitPanelRows, NarrowPanelsUseMoreShorterRowsNeverACutOne)
+{
+    wxFrame* host = new wxFrame(nullptr, wxID_ANY, "rows", wxPoint(20, 20), wxSize(640, 400));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    BitPanel* panel = new BitPanel(host, wxID_ANY, host->GetFont(), BitPanel::Owner{});
+    sizer->Add(panel, 1, wxEXPAND);
+    host->SetSizer(sizer);
+    host->Show();
+    tallyvox::EquationSolver solver;
+    const tallyvox::Evaluation minusOne = tallyvox::EvaluateEquation(solver, tallyvox::PrimitiveType::Int64, "-1");
+    panel->ShowEvaluation("-1", tallyvox::PrimitiveType::Int64, minusOne);
+    std::set<unsigned> lengths;
+    for (const int width : {640, 400, 250, 160}) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        host->SetSize(wxSize(width, 400));
+        host->Layout();
+        Settle(100);
+        const unsigned length = panel->RowLength();
+        lengths.insert(length);
+        EXPECT_EQ(64u % length, 0u);
+        EXPECT_LE(length, 32u);
+        const wxRect grid = panel->Grid()->GetScreenRect();
+        const int top = panel->BitScreenRect(63).y;
+        const int bottom = panel->BitScreenRect(0).y;
+        EXPECT_LT(top, bottom); // the high row on top
+        for (unsigned bit = 0; bit < 64; ++bit) {
+            const wxRect cell = panel->BitScreenRect(bit);
+            EXPECT_TRUE(grid.Contains(cell)) << "bit " << bit;
+            // Bit `bit` sits in row (63 - bit) / length from the top, its
+            // lowest bit at the right.
+            EXPECT_EQ(cell.y, panel->BitScreenRect(bit - bit % length).y) << "bit " << bit;
+            if (bit % length != 0) {
+                EXPECT_LT(cell.x, panel->BitScreenRect(bit - 1).x) << "bit " << bit;
+            }
+        }
+        EXPECT_EQ(panel->BitsText(), wxString(64, '1'));
+    }
+    // The widths above give rows of 32 and shorter ones.
+    EXPECT_TRUE(lengths.count(32u)) << lengths.size();
+    EXPECT_GE(lengths.size(), 2u);
+    host->Destroy();
+    Settle(50);
 }
 
 } // namespace
