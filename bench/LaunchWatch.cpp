@@ -17,13 +17,15 @@
 //   map_us first_paint_us painted_us rss_kB peak_kB opengl(yes|no)
 //
 //   launch_watch [--quiet MS] [--settle MS] [--timeout MS] PROGRAM [ARGS...]
-// With LAUNCH_WATCH_TRACE set in the environment, every drawing into the
-// window's area is listed on standard error (time and rectangle).
+// With LAUNCH_WATCH_TRACE set in the environment, the map and every drawing
+// into the window's area are listed on standard error (time, rectangle, and
+// how long the program's threads have run by then).
 // Exit status 1 when no window of the program was mapped or painted in time.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -35,6 +37,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -72,6 +75,27 @@ long StatusField(pid_t pid, const char* field)
         if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
             return std::strtol(line.c_str() + length + 1, nullptr, 10);
     return -1;
+}
+
+// Time the process's threads have run, in microseconds (the main thread's,
+// and all of them together), from /proc.
+std::pair<long, long> RunTime(pid_t pid)
+{
+    const auto read = [](const std::string& path) {
+        std::ifstream file(path);
+        long long ns = 0;
+        file >> ns;
+        return long(ns / 1000);
+    };
+    long all = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* directory = opendir(tasks.c_str())) {
+        while (const dirent* entry = readdir(directory))
+            if (entry->d_name[0] != '.')
+                all += read(tasks + "/" + entry->d_name + "/schedstat");
+        closedir(directory);
+    }
+    return {read("/proc/" + std::to_string(pid) + "/schedstat"), all};
 }
 
 bool OpenGlMapped(pid_t pid)
@@ -170,6 +194,11 @@ int main(int argc, char** argv)
                 area = {short(attributes.x), short(attributes.y), static_cast<unsigned short>(attributes.width),
                         static_cast<unsigned short>(attributes.height)};
                 mapped = Micros(start, at);
+                if (trace) {
+                    const auto [main, all] = RunTime(child);
+                    std::fprintf(stderr, "%8ld us  mapped; run time: main thread %ld us, all threads %ld us\n",
+                                 mapped, main, all);
+                }
             }
         } else if (event.type == ConfigureNotify && event.xconfigure.window == window) {
             area = {short(event.xconfigure.x), short(event.xconfigure.y),
@@ -180,9 +209,12 @@ int main(int argc, char** argv)
             const bool inside = drawn.x < area.x + area.width && area.x < drawn.x + drawn.width
                 && drawn.y < area.y + area.height && area.y < drawn.y + drawn.height;
             if (inside) {
-                if (trace)
-                    std::fprintf(stderr, "%8ld us  %dx%d+%d+%d\n", Micros(start, at), drawn.width, drawn.height,
-                                 drawn.x - area.x, drawn.y - area.y);
+                if (trace) {
+                    const auto [main, all] = RunTime(child);
+                    std::fprintf(stderr, "%8ld us  %dx%d+%d+%d; run time: main thread %ld us, all threads %ld us\n",
+                                 Micros(start, at), drawn.width, drawn.height, drawn.x - area.x, drawn.y - area.y,
+                                 main, all);
+                }
                 if (firstPaint < 0)
                     firstPaint = Micros(start, at);
                 painted = Micros(start, at);
