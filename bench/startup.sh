@@ -19,9 +19,12 @@
 # launch as the X server sees it:
 # - map: from just before the launch to the MapNotify of the program's
 #   top-level window;
-# - paint: to the end of the window's first burst of drawing (the X Damage
-#   extension reports every drawing on the screen), when the window looks
-#   finished;
+# - paint: to the first drawing into the window's area (the X Damage
+#   extension reports every drawing on the screen): GTK draws a window whole
+#   from its back buffer, so this is when the window first shows on screen
+#   with its controls. (launch_watch also reports the end of the first burst
+#   of drawing, but a focused entry animates its focus ring for about 200 ms
+#   after it is shown, which would time GTK's animation, not the start-up.)
 # - memory: VmRSS in /proc/PID/status SETTLE seconds (default 1) after the
 #   window is painted, and VmHWM, the peak;
 # - OpenGL: whether libGL, libEGL, a DRI driver or libLLVM is mapped, from
@@ -89,7 +92,7 @@ measure() { # state program
     session) xprop -root GDK_VISUALS | grep -q = || measure prime "$minimal" >/dev/null ;;
   esac
   line=$("$watch" --settle "$settle_ms" "$program" 2>/dev/null) || { echo "no window of $program was mapped and painted" >&2; exit 1; }
-  read -r map _ painted rss hwm opengl <<<"$line"
+  read -r map painted _ rss hwm opengl <<<"$line"
   echo "$map $painted $rss $hwm $opengl"
 }
 
@@ -137,8 +140,12 @@ for ((i = 8; i < ${#rows[@]}; i++)); do
   read -r state name _ <<<"${rows[$i]}"
   calc=3
   [ "$state" = first ] && calc=7
-  printf '%-8s tallyvox / %s: map %s, paint %s\n' "$state" "$name" \
-    "$(ratio "${start_med[$calc]}" "${start_med[$i]}")" "$(ratio "${paint_med[$calc]}" "${paint_med[$i]}")"
+  # The same round's launches side by side: in how many rounds the calculator
+  # was ahead.
+  ahead=$(paste -d' ' <(printf '%s' "${samples[$calc]}" | sed '/^$/d') <(printf '%s' "${samples[$i]}" | sed '/^$/d') |
+    awk '{m += ($1 < $6); p += ($2 < $7)} END {printf "map %d, paint %d of %d", m, p, NR}')
+  printf '%-8s tallyvox / %s: map %s, paint %s (rounds with tallyvox ahead: %s)\n' "$state" "$name" \
+    "$(ratio "${start_med[$calc]}" "${start_med[$i]}")" "$(ratio "${paint_med[$calc]}" "${paint_med[$i]}")" "$ahead"
 done
 for pair in "session 0 1 2 3" "first 4 5 6 7"; do
   read -r state floor text controls calc <<<"$pair"

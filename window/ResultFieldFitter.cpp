@@ -48,7 +48,7 @@ const std::vector<tallyvox::ResultTexts>& ExtremeTexts()
     return texts;
 }
 
-int TextWidth(const wxWindow* window, const wxString& text, const wxFont& font)
+int MeasuredWidth(const wxWindow* window, const wxString& text, const wxFont& font)
 {
     int width = 0;
     int height = 0;
@@ -56,11 +56,54 @@ int TextWidth(const wxWindow* window, const wxString& text, const wxFont& font)
     return width;
 }
 
+// Every printable ASCII character, the characters of the value texts, the
+// captions and the English error texts.
+const wxString& PrintableAscii()
+{
+    static const wxString all = [] {
+        wxString chars;
+        for (wxChar c = 0x20; c < 0x7f; ++c)
+            chars += c;
+        return chars;
+    }();
+    return all;
+}
+
+// Texts up to this length are measured by their length where the face has
+// a fixed width.
+constexpr size_t longestCountedText = 256;
+
 } // namespace
 
 ResultFieldFitter::ResultFieldFitter(const wxFont& normalFont)
     : m_normalFont(normalFont), m_normalPoints(normalFont.GetFractionalPointSize())
 {
+}
+
+int ResultFieldFitter::TextWidth(const wxWindow* window, const wxString& text, const wxFont& font)
+{
+    // Asking the toolkit lays the text out afresh each time, which for a
+    // 64-digit binary text is most of a keystroke's cost. In a fixed-width
+    // face, where every printable ASCII character has the same whole-pixel
+    // advance, an ASCII text's width is its length times that advance. That
+    // is checked once per size by measuring a text as long as the longest one
+    // counted this way; sizes and texts it does not hold for are measured.
+    const int key = Hundredths(font.GetFractionalPointSize());
+    auto found = m_advances.find(key);
+    if (found == m_advances.end()) {
+        const int advance = MeasuredWidth(window, wxString(wxT('0')), font);
+        wxString sample;
+        while (sample.length() < longestCountedText)
+            sample += PrintableAscii();
+        sample.Truncate(longestCountedText);
+        const bool fixed = advance > 0 && MeasuredWidth(window, sample, font) == int(longestCountedText) * advance;
+        found = m_advances.emplace(key, fixed ? advance : 0).first;
+    }
+    const int advance = found->second;
+    if (advance > 0 && !text.empty() && text.length() <= longestCountedText
+        && std::all_of(text.begin(), text.end(), [](wxUniChar c) { return c >= 0x20 && c < 0x7f; }))
+        return int(text.length()) * advance;
+    return MeasuredWidth(window, text, font);
 }
 
 void ResultFieldFitter::Manage(wxStaticText* field, std::string tallyvox::ResultTexts::*shows)

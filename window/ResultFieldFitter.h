@@ -62,6 +62,7 @@ public:
 
 private:
     const wxFont& FontOfSize(double points);
+    int TextWidth(const wxWindow* window, const wxString& text, const wxFont& font);
     void OnFieldSize(wxSizeEvent& event);
 
     wxFont m_normalFont;
@@ -69,6 +70,9 @@ private:
     // Fonts of the sizes used so far, by size in hundredths of a point: a
     // field given the same font object again needs no new measurement.
     std::map<int, wxFont> m_fonts;
+    // The advance of every printable ASCII character at each size used, in
+    // pixels, by size in hundredths of a point; 0 where they differ.
+    std::map<int, int> m_advances;
     struct Field {
         wxStaticText* field;
         std::string tallyvox::ResultTexts::*shows;

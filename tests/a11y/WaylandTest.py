@@ -113,8 +113,23 @@ class Compositor:
             raise AssertionError("weston shows no window of the program")
         extents = accessible.get_extents(Atspi.CoordType.SCREEN)
         xdotool("windowfocus", "--sync", self.x_window)
-        xdotool("mousemove", str(origin[0] + extents.x + extents.width // 2),
-                str(origin[1] + extents.y + extents.height // 2), "click", "1")
+        x = origin[0] + extents.x + extents.width // 2
+        y = origin[1] + extents.y + extents.height // 2
+        # weston follows the X pointer from the moment it enters weston's
+        # window and by its motion inside: a pointer that was already inside
+        # when weston started, or was warped straight to the target, leaves
+        # weston's pointer where it last saw it (on its panel's launcher, in
+        # the corner). So the pointer leaves the window, comes in and moves.
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.x_window], check=True,
+                                  capture_output=True, text=True).stdout
+        place = dict(line.split("=", 1) for line in geometry.split())
+        xdotool("mousemove", str(int(place["X"]) + int(place["WIDTH"]) + 10), str(y))
+        time.sleep(0.1)
+        xdotool("mousemove", str(x - 1), str(y))
+        time.sleep(0.1)
+        xdotool("mousemove", str(x), str(y))
+        time.sleep(0.1)
+        xdotool("click", "1")
 
     def stop(self):
         stop_process(self.process)
