@@ -485,8 +485,19 @@ void BitPanel::BuildAnatomy()
             accessibility::NameControl(line.longValue, line.label);
             m_floatSizer->Add(line.longValue, 1, wxEXPAND, 0);
         } else {
-            line.value = new wxStaticText(this, wxID_ANY, wxEmptyString);
+            // A short value takes its column's width, whatever it shows, and
+            // one line: a new value needs neither a measurement nor a new
+            // layout. A value too long for the column ends in an ellipsis
+            // (its accessible text stays whole).
+            line.value = new wxStaticText(this, wxID_ANY, wxT("0"), wxDefaultPosition, wxDefaultSize,
+                                          wxST_NO_AUTORESIZE);
             line.value->SetFont(m_smallFont);
+#ifdef __WXGTK__
+            gtk_label_set_line_wrap(GTK_LABEL(line.value->GetHandle()), FALSE);
+            gtk_label_set_ellipsize(GTK_LABEL(line.value->GetHandle()), PANGO_ELLIPSIZE_END);
+#endif
+            line.value->SetMinSize(wxSize(1, line.value->GetBestSize().y));
+            line.value->SetLabelText(wxEmptyString);
             accessibility::NameControl(line.value, line.label);
             m_floatSizer->Add(line.value, 1, wxEXPAND, 0);
         }
@@ -515,6 +526,9 @@ void BitPanel::SetType(tallyvox::PrimitiveType type)
         m_anchor = m_layout.bits - 1;
     m_sizer->Show(m_integerText, !m_layout.isFloat);
     m_sizer->Show(m_floatSizer, m_layout.isFloat);
+    // The lines just shown get their places (a new value never moves them).
+    if (kindChanged)
+        Layout();
     const bool arranged = m_grid->Arrange();
     if ((kindChanged || arranged) && m_owner.heightChanged)
         m_owner.heightChanged();
@@ -573,10 +587,9 @@ void BitPanel::ShowAnatomy(const tallyvox::BitAnatomy& anatomy)
             m_integerText->SetLabelText(text);
         return;
     }
-    // Only what changed is set, and the lines are laid out again only then:
-    // measuring them is most of the cost of a keystroke while the panel is
-    // shown.
-    bool changed = false;
+    // Only what changed is set, and the lines keep their places: setting
+    // and measuring them is most of the cost of a keystroke while the panel
+    // is shown.
     for (AnatomyLine& line : m_anatomyLines) {
         wxString text;
         for (const tallyvox::AnatomyItem& item : items)
@@ -585,14 +598,11 @@ void BitPanel::ShowAnatomy(const tallyvox::BitAnatomy& anatomy)
         if (line.text == text)
             continue;
         line.text = text;
-        changed = true;
         if (line.value != nullptr)
             line.value->SetLabelText(text);
         if (line.longValue != nullptr)
             static_cast<AnatomyValue*>(line.longValue)->SetText(text);
     }
-    if (changed)
-        Layout();
 }
 
 unsigned BitPanel::RangeHigh() const
