@@ -388,11 +388,18 @@ TEST_F(HistoryTest, AFullDiskKeepsHistoryInMemoryAndTheFileWhole)
 TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
 {
     constexpr int perWriter = 3000; // the first writer would go on twice as long
-    auto* acknowledged = static_cast<std::atomic<int>*>(
-        mmap(nullptr, 2 * sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(acknowledged, MAP_FAILED);
-    new (&acknowledged[0]) std::atomic<int>(0);
-    new (&acknowledged[1]) std::atomic<int>(0);
+    struct Shared {
+        std::atomic<int> acknowledged[2];
+        // The first writer's last acknowledged entry, and how many entries
+        // the second had acknowledged before that one was written: all later
+        // entries of the second writer are newer in the file.
+        std::atomic<long long> firstWriterLatest;
+    };
+    auto* shared = static_cast<Shared*>(
+        mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(shared, MAP_FAILED);
+    new (shared) Shared{{0, 0}, 0};
+    std::atomic<int>* acknowledged = shared->acknowledged;
     pid_t writers[2];
     for (int w = 0; w < 2; ++w) {
         writers[w] = fork();
@@ -402,15 +409,28 @@ TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
             for (int i = 1; i <= perWriter * (2 - w); ++i) {
                 const Entry entry{std::to_string(w) + "+" + std::to_string(i), PrimitiveType::UInt64,
                     {"0x1", "1", "1.000000", "+1", "0b1"}, 1797368154 + i};
+                const long long before = acknowledged[1];
                 if (!file.Append(entry))
                     std::_Exit(3);
+                if (w == 0)
+                    shared->firstWriterLatest = (static_cast<long long>(i) << 32) | before;
                 acknowledged[w] = i;
             }
             std::_Exit(0);
         }
     }
-    // Killed late enough that its last entries are among the newest thousand.
-    while (acknowledged[1] < perWriter - 400 || acknowledged[0] < 1000)
+    // Killed late enough that its last entries are among the newest thousand:
+    // the second writer is near its end, and the first wrote an entry after
+    // the second's 2,500th. (Waiting for the second writer alone is not
+    // enough: the lock is not fair, and the first writer may wait for it
+    // while the second appends a thousand entries.) Then at most 501 entries
+    // can follow the first writer's last, and compaction keeps the newest
+    // 1,000.
+    const auto firstWriterIsRecent = [&] {
+        const long long latest = shared->firstWriterLatest;
+        return (latest >> 32) >= 1000 && (latest & 0xffffffff) >= perWriter - 500;
+    };
+    while (acknowledged[1] < perWriter - 400 || !firstWriterIsRecent())
         usleep(1000);
     kill(writers[0], SIGKILL);
     int status = 0;
@@ -448,7 +468,7 @@ TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
     // written before the kill and not yet acknowledged.
     EXPECT_GE(last[0], acked[0]);
     EXPECT_LE(last[0], acked[0] + 1);
-    munmap(acknowledged, 2 * sizeof(std::atomic<int>));
+    munmap(shared, sizeof(Shared));
 }
 
 } // namespace
