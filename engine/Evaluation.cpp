@@ -83,18 +83,21 @@ std::uint64_t BitPattern(E value)
     }
 }
 
-// A float view in exponent form with the shortest digits that read back as
-// the same double, or as the same float for a view that is a float.
-std::string ExponentText(double value, bool isDouble)
+} // namespace
+
+std::string FloatExponentText(const Evaluation& evaluation)
 {
+    if (evaluation.status != SolveStatus::Success)
+        return std::string();
+    // The shortest digits that read back as the same double, or as the same
+    // float for a view that is a float.
     char buffer[64];
-    const std::to_chars_result end = isDouble
+    const double value = evaluation.floatValue;
+    const std::to_chars_result end = evaluation.floatValueIsDouble
         ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific)
         : std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value), std::chars_format::scientific);
     return std::string(buffer, end.ptr);
 }
-
-} // namespace
 
 std::string texts::EquationTooLong(std::size_t length)
 {
@@ -149,7 +152,8 @@ Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
 
     const double floatView = FloatView(value);
     out.floatText = (FloatFormat() % floatView).str();
-    evaluation.floatExponentText = ExponentText(floatView, std::is_same<E, double>::value || sizeof(E) == 8);
+    evaluation.floatValue = floatView;
+    evaluation.floatValueIsDouble = std::is_same<E, double>::value || sizeof(E) == 8;
     conversion.PrimitiveToHexString(integerView, out.hex);
     conversion.PrimitiveToBinaryString(value, out.binary);
     evaluation.bits = BitPattern(value);

@@ -36,11 +36,17 @@ struct Evaluation {
     // On success the value's bit pattern at the type's width (for a float its
     // IEEE 754 pattern), in the low bits; otherwise 0.
     std::uint64_t bits = 0;
-    // On success the value of the Float text in exponent form, with the
-    // fewest digits that read back as the same value ("-3.3333333333333335e+299"):
-    // what a display too narrow for the whole Float text shows instead.
-    std::string floatExponentText;
+    // On success the value the Float text shows, and whether it stands for
+    // a double (a 64-bit type) or a float.
+    double floatValue = 0;
+    bool floatValueIsDouble = false;
 };
+
+// On success the value of the Float text in exponent form, with the fewest
+// digits that read back as the same value ("-3.3333333333333335e+299"): what
+// a display too narrow for the whole Float text shows instead. Computed on
+// request, as only such a display needs it.
+std::string FloatExponentText(const Evaluation& evaluation);
 
 // Evaluates in the primitive type whose C types are `Types` (a
 // PrimitiveCTypes of the type table).

@@ -512,7 +512,7 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType typ
     m_binaryResult->SetLabelText(wxString::FromUTF8(texts.binary));
     m_uintResult->SetLabelText(wxString::FromUTF8(texts.uintText));
     m_resultFitter.SetShortForm(m_floatResult, wxString::FromUTF8(texts.floatText),
-                                wxString::FromUTF8(evaluation.floatExponentText));
+                                wxString::FromUTF8(tallyvox::FloatExponentText(evaluation)));
     FitResultFields();
     m_showingResults = true;
     m_showingError = evaluation.status != tallyvox::SolveStatus::Success;

@@ -569,7 +569,7 @@ TEST_F(KeystrokeSoak, ResultFieldsAlwaysAgreeWithTheEvaluationOfTheLine)
         if (!line.empty() && shown.floatText != wanted.floatText) {
             const tallyvox::Evaluation evaluation =
                 tallyvox::EvaluateEquation(solver, type->type, std::string(line.utf8_str()));
-            if (shown.floatText == wxString::FromUTF8(evaluation.floatExponentText))
+            if (shown.floatText == wxString::FromUTF8(tallyvox::FloatExponentText(evaluation)))
                 wanted.floatText = shown.floatText;
         }
         ASSERT_EQ(shown, wanted) << where();
