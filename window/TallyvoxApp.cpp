@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 
+#ifdef __WXGTK__
+#include <pango/pangocairo.h>
+#endif
+
 TallyvoxApp::TallyvoxApp()
 {
     // The window draws nothing with OpenGL. Unless told otherwise, GDK on X11
@@ -14,6 +18,14 @@ TallyvoxApp::TallyvoxApp()
     // program. The application object exists before the toolkit starts, so
     // this is in time; a value the user set is kept.
     setenv("GDK_GL", "disable", 0);
+#ifdef __WXGTK__
+    // Pango reads the font configuration in a thread of its own, started
+    // when its font map is first asked for; the toolkit asks for it only
+    // when the first control measures its text, and then waits for that
+    // thread. Asked for here, the configuration is read while the toolkit
+    // starts and loads its theme.
+    pango_cairo_font_map_get_default();
+#endif
 }
 
 TallyvoxApp::~TallyvoxApp() = default;
@@ -32,6 +44,16 @@ bool TallyvoxApp::OnInit()
         frame->StartWith(start.type.value_or(tallyvox::defaultPrimitiveType), start.expression);
     frame->Show(true);
     return true;
+}
+
+wxLayoutDirection TallyvoxApp::GetLayoutDirection() const
+{
+    // The window reads left to right in every language, as its equations,
+    // digits and bits do. The program chooses no locale of its own, so the
+    // library's default gave the same answer, but found it by building its
+    // table of all languages when the window was created: a few
+    // milliseconds of every start.
+    return wxLayout_LeftToRight;
 }
 
 commandline::Options& TallyvoxApp::StartOptions()

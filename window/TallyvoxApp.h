@@ -11,6 +11,7 @@ public:
     TallyvoxApp();
     ~TallyvoxApp() override;
     bool OnInit() override;
+    wxLayoutDirection GetLayoutDirection() const override;
 
     // What the command line asks the window to start with.
     static void SetStartOptions(const commandline::Options& options);

@@ -271,6 +271,24 @@ TEST_F(CalculatorWindow, StartsWithSelectedZeroCaptionsAndFirstListItems)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(CalculatorWindow, ReadsLeftToRightWhereTheToolkitWouldMirrorIt)
+{
+    // The toolkit chooses right to left for a language written that way; the
+    // window's equations, digits and bits read left to right all the same.
+    ASSERT_TRUE(CloseCalculatorWindow(frame));
+    frame = nullptr;
+    gtk_widget_set_default_direction(GTK_TEXT_DIR_RTL);
+    frame = StartCalculatorWindow();
+    gtk_widget_set_default_direction(GTK_TEXT_DIR_LTR);
+    ASSERT_NE(frame, nullptr);
+    driver = std::make_unique<CalculatorDriver>(frame);
+
+    EXPECT_EQ(frame->GetLayoutDirection(), wxLayout_LeftToRight);
+    for (int id : {int(Frame::ID_EQUATION_TEXT), int(Frame::ID_HEX_RESULT), int(Frame::ID_WIDTH_CHOICE)}) {
+        EXPECT_EQ(gtk_widget_get_direction(driver->Control(id)->GetHandle()), GTK_TEXT_DIR_LTR) << id;
+    }
+}
+
 TEST_F(CalculatorWindow, TypingReplacesTheSelectedZero)
 {
     driver->Type("5");
