@@ -10,12 +10,16 @@
 #   (TALLYVOX=path overrides the calculator program, e.g. to compare a variant;
 #   PEERS="galculator ..." adds other programs to the same interleaved rounds,
 #   each as "NAME" on the PATH or "NAME=PATH", so that their start-up is
-#   measured side by side with the calculator's under the same load)
+#   measured side by side with the calculator's under the same load;
+#   HISTORY=FILE starts every launch with that history file, as a returning
+#   user's start; PAUSE=SECONDS, default 0.3, is the rest between launches)
 #
 # Everything runs on a private Xvfb display, which the script starts and
 # stops, with a fresh configuration and state folder (each launch is a first
-# start). Each run launches every program once, in turn, after one unmeasured
-# warm-up launch of each. launch_watch (bench/LaunchWatch.cpp) times each
+# start). Each run launches every program once, in an order shuffled anew
+# for each run and with a rest between launches (so that the end of one
+# launch, the program's exit and the X server freeing its windows, does not
+# fall into the next), after one unmeasured warm-up launch of each. launch_watch (bench/LaunchWatch.cpp) times each
 # launch as the X server sees it:
 # - map: from just before the launch to the MapNotify of the program's
 #   top-level window;
@@ -45,6 +49,9 @@ set -euo pipefail
 build=${1:?usage: $0 BUILD_DIR [RUNS]}
 runs=${2:-7}
 settle=${SETTLE:-1}
+pause=${PAUSE:-0.3}
+history=${HISTORY:-}
+[ -z "$history" ] || [ -r "$history" ] || { echo "cannot read HISTORY=$history" >&2; exit 2; }
 tallyvox=${TALLYVOX:-$build/window/tallyvox}
 minimal=$build/bench/minimal_frame
 minimal_text=$build/bench/minimal_text_frame
@@ -91,6 +98,12 @@ measure() { # state program
     # puts it back.
     session) xprop -root GDK_VISUALS | grep -q = || measure prime "$minimal" >/dev/null ;;
   esac
+  rm -rf "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
+  if [ -n "$history" ]; then
+    mkdir -p "$XDG_STATE_HOME/tallyvox"
+    cp "$history" "$XDG_STATE_HOME/tallyvox/history.jsonl"
+  fi
+  sleep "$pause"
   line=$("$watch" --settle "$settle_ms" "$program" 2>/dev/null) || { echo "no window of $program was mapped and painted" >&2; exit 1; }
   read -r map painted _ rss hwm opengl <<<"$line"
   echo "$map $painted $rss $hwm $opengl"
@@ -111,7 +124,7 @@ done
 declare -A samples
 for row in "${rows[@]}"; do read -r state _ program <<<"$row"; measure "$state" "$program" >/dev/null; done
 for _ in $(seq "$runs"); do
-  for i in "${!rows[@]}"; do
+  for i in $(shuf -e "${!rows[@]}"); do
     read -r state _ program <<<"${rows[$i]}"
     sample=$(measure "$state" "$program") || exit 1
     samples[$i]+="$sample"$'\n'
@@ -142,10 +155,14 @@ for ((i = 8; i < ${#rows[@]}; i++)); do
   [ "$state" = first ] && calc=7
   # The same round's launches side by side: in how many rounds the calculator
   # was ahead.
-  ahead=$(paste -d' ' <(printf '%s' "${samples[$calc]}" | sed '/^$/d') <(printf '%s' "${samples[$i]}" | sed '/^$/d') |
-    awk '{m += ($1 < $6); p += ($2 < $7)} END {printf "map %d, paint %d of %d", m, p, NR}')
-  printf '%-8s tallyvox / %s: map %s, paint %s (rounds with tallyvox ahead: %s)\n' "$state" "$name" \
-    "$(ratio "${start_med[$calc]}" "${start_med[$i]}")" "$(ratio "${paint_med[$calc]}" "${paint_med[$i]}")" "$ahead"
+  pairs=$(paste -d' ' <(printf '%s' "${samples[$calc]}" | sed '/^$/d') <(printf '%s' "${samples[$i]}" | sed '/^$/d'))
+  ahead=$(awk '{m += ($1 < $6); p += ($2 < $7)} END {printf "map %d, paint %d of %d", m, p, NR}' <<<"$pairs")
+  # and the median of the rounds' differences, calculator minus peer
+  dmap=$(awk '{print $1 - $6}' <<<"$pairs" | median)
+  dpaint=$(awk '{print $2 - $7}' <<<"$pairs" | median)
+  printf '%-8s tallyvox / %s: map %s, paint %s (rounds with tallyvox ahead: %s; median difference: map %+.1f ms, paint %+.1f ms)\n' \
+    "$state" "$name" "$(ratio "${start_med[$calc]}" "${start_med[$i]}")" "$(ratio "${paint_med[$calc]}" "${paint_med[$i]}")" \
+    "$ahead" "$(awk -v d="$dmap" 'BEGIN {print d / 1000}')" "$(awk -v d="$dpaint" 'BEGIN {print d / 1000}')"
 done
 for pair in "session 0 1 2 3" "first 4 5 6 7"; do
   read -r state floor text controls calc <<<"$pair"

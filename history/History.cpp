@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <system_error>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -590,9 +591,30 @@ std::optional<RecallCursor::Line> RecallCursor::Back()
 
 // --- History ---------------------------------------------------------------
 
-History::History(HistoryFile file) : m_file(std::move(file))
+History::History(HistoryFile file, Reading reading) : m_file(std::move(file))
 {
-    for (Entry& entry : m_file.Load())
+    if (reading == Reading::AtOnce)
+        TakeRead();
+}
+
+void History::ReadInBackground()
+{
+    if (m_read || m_reading.valid())
+        return;
+    try {
+        m_reading = std::async(std::launch::async, [this] { return m_file.Load(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: it is read when needed.
+    }
+}
+
+void History::TakeRead() const
+{
+    if (m_read)
+        return;
+    m_read = true;
+    std::vector<Entry> read = m_reading.valid() ? m_reading.get() : m_file.Load();
+    for (Entry& entry : read)
         m_entries.push_back(std::move(entry));
 }
 
@@ -605,6 +627,7 @@ bool History::Keep(const std::string& line, PrimitiveType type, const Evaluation
 
 bool History::Keep(Entry entry)
 {
+    TakeRead();
     if (!m_entries.empty() && m_entries.back().line == entry.line && m_entries.back().type == entry.type)
         return false;
     m_recall.Reset();
@@ -626,6 +649,7 @@ void History::Trim()
 
 bool History::Refresh()
 {
+    TakeRead();
     if (!m_file.ChangedOnDisk())
         return false;
     std::vector<Entry> loaded = m_file.Load();
@@ -643,6 +667,7 @@ bool History::Refresh()
 
 void History::Remove(std::size_t index)
 {
+    TakeRead();
     if (index >= m_entries.size())
         return;
     const Entry removed = m_entries[index];
@@ -659,6 +684,7 @@ void History::Remove(std::size_t index)
 
 void History::Clear()
 {
+    TakeRead();
     m_entries.clear();
     m_unsaved.clear();
     m_recall.Reset();

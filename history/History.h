@@ -12,6 +12,7 @@
 //
 // How a front end uses it (the window and the terminal alike):
 //   History history(HistoryFile(HistoryFile::DefaultPath()));  // reads the file
+//                                                    // (or Reading::Later)
 //   history.SetSaving(keepHistorySetting);           // Edit → Keep History
 //   // Enter, or a copied result:
 //   history.Keep(line, type, evaluation);            // false: not kept
@@ -37,6 +38,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -191,8 +193,20 @@ private:
 
 class History {
 public:
-    // Reads the file at once.
-    explicit History(HistoryFile file);
+    enum class Reading {
+        AtOnce,
+        // When the entries or the file are first needed, or in the background
+        // from ReadInBackground() on: a window reads a long history once it
+        // has been drawn.
+        Later,
+    };
+
+    explicit History(HistoryFile file, Reading reading = Reading::AtOnce);
+
+    // Starts reading the file in a thread of its own, if it has not been
+    // read. The first call that needs the entries or the file waits for it;
+    // until then nothing else touches them.
+    void ReadInBackground();
     History(const History&) = delete;
     History& operator=(const History&) = delete;
 
@@ -209,7 +223,11 @@ public:
     bool Keep(Entry entry);
 
     // Oldest first; at most maxEntries.
-    const std::deque<Entry>& Entries() const { return m_entries; }
+    const std::deque<Entry>& Entries() const
+    {
+        TakeRead();
+        return m_entries;
+    }
 
     // Takes in what other programs kept since the file was last read (the
     // window and the terminal share it). Cheap when nothing changed: call it
@@ -222,24 +240,45 @@ public:
     // Deletes the entry at `index` (oldest first) from the list and the file.
     void Remove(std::size_t index);
 
-    RecallCursor& Recall() { return m_recall; }
+    RecallCursor& Recall()
+    {
+        TakeRead();
+        return m_recall;
+    }
 
     // The one notice for the user when the file cannot be used ("history is
     // kept for this session only"), once.
-    std::optional<std::string> TakeNotice() { return m_file.TakeNotice(); }
+    std::optional<std::string> TakeNotice()
+    {
+        TakeRead();
+        return m_file.TakeNotice();
+    }
 
-    const HistoryFile& File() const { return m_file; }
+    const HistoryFile& File() const
+    {
+        TakeRead();
+        return m_file;
+    }
 
 private:
     void Trim();
+    // Reads the file if it has not been read, or waits for the reading in
+    // the background and takes its entries in.
+    void TakeRead() const;
 
-    HistoryFile m_file;
-    std::deque<Entry> m_entries;
+    // The file is read on first need, also by a const call: what the
+    // reading fills is mutable.
+    mutable HistoryFile m_file;
+    mutable std::deque<Entry> m_entries;
     // Entries of this session that are in memory only (kept while saving was
     // off or the file failed); a Refresh keeps them.
     std::vector<Entry> m_unsaved;
     bool m_saving = true;
     RecallCursor m_recall{m_entries};
+    // Last, so that it is destroyed first: its destructor waits for the
+    // reading thread, which uses the members above.
+    mutable bool m_read = false;
+    mutable std::future<std::vector<Entry>> m_reading;
 };
 
 } // namespace tallyvox::history

@@ -660,8 +660,13 @@ bool TallyvoxCalculatorMainFrame::Confirm(const wxString& message, const wxStrin
 
 void TallyvoxCalculatorMainFrame::AddHistoryCommands()
 {
-    m_history = std::make_unique<tallyvox::history::History>(
-        tallyvox::history::HistoryFile(tallyvox::history::HistoryFile::DefaultPath()));
+    using tallyvox::history::History;
+    using tallyvox::history::HistoryFile;
+    // A long history takes some milliseconds to read, on a core that the
+    // start of the window keeps busy: it is read in the background once the
+    // window has been drawn, or at once if the user needs it before.
+    m_history = std::make_unique<History>(HistoryFile(HistoryFile::DefaultPath()), History::Reading::Later);
+    Bind(wxEVT_PAINT, &TallyvoxCalculatorMainFrame::OnFirstPaintReadHistory, this);
     m_history->SetSaving(settings::Get(settings::keepHistory));
 
     m_editMenu->AppendSeparator();
@@ -677,6 +682,13 @@ void TallyvoxCalculatorMainFrame::AddHistoryCommands()
     Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryCommand, this, ID_VIEW_HISTORY, ID_HISTORY_DELETE);
     if (settings::Get(settings::historyPanelShown))
         ShowHistoryPanel(true);
+}
+
+void TallyvoxCalculatorMainFrame::OnFirstPaintReadHistory(wxPaintEvent& event)
+{
+    event.Skip();
+    Unbind(wxEVT_PAINT, &TallyvoxCalculatorMainFrame::OnFirstPaintReadHistory, this);
+    CallAfter([this] { m_history->ReadInBackground(); });
 }
 
 void TallyvoxCalculatorMainFrame::ShowHistoryPanel(bool shown)

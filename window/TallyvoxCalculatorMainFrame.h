@@ -138,6 +138,7 @@ private:
     void KeepLine();
     void Recall(const std::optional<tallyvox::history::RecallCursor::Line>& line);
     void AddHistoryCommands();
+    void OnFirstPaintReadHistory(wxPaintEvent& event);
     void OnHistoryCommand(wxCommandEvent& event);
     void OnHistoryActivated(wxDataViewEvent& event);
     void OnHistoryContextMenu(wxDataViewEvent& event);

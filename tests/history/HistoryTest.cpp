@@ -185,6 +185,52 @@ TEST_F(HistoryTest, KeepsWhatEvaluatesOnceAndRestoresItsType)
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
+TEST_F(HistoryTest, ReadLaterOrInTheBackgroundGivesTheSameEntriesAndKeepsAfterThem)
+{
+    std::string records;
+    for (int i = 0; i < 1000; ++i)
+        records += Record(std::to_string(i), i % 2 ? "u8" : "f64", 1797368154 + i);
+    WriteFile(records);
+    const History atOnce{HistoryFile(m_path)};
+    const std::vector<std::string> expected = LinesOf({atOnce.Entries().begin(), atOnce.Entries().end()});
+    ASSERT_EQ(expected.size(), 1000u);
+
+    // The first call of each kind that needs the entries, made at once, sees
+    // the whole file: read then, or waited for.
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "in the background" : "when needed");
+        {
+            History history{HistoryFile(m_path), History::Reading::Later};
+            if (background)
+                history.ReadInBackground();
+            const History& seen = history;
+            EXPECT_EQ(LinesOf({seen.Entries().begin(), seen.Entries().end()}), expected);
+        }
+        {
+            History history{HistoryFile(m_path), History::Reading::Later};
+            if (background)
+                history.ReadInBackground();
+            auto line = history.Recall().Older("draft", PrimitiveType::Int8);
+            ASSERT_TRUE(line);
+            EXPECT_EQ(line->line, "999");
+            EXPECT_EQ(line->type, PrimitiveType::UInt8);
+        }
+    }
+    {
+        History history{HistoryFile(m_path), History::Reading::Later};
+        history.ReadInBackground();
+        ASSERT_TRUE(history.Keep("1+1", PrimitiveType::Int32, Evaluated("1+1", PrimitiveType::Int32)));
+        ASSERT_EQ(history.Entries().size(), 1000u); // the oldest went
+        EXPECT_EQ(history.Entries().front().line, "1");
+        EXPECT_EQ(history.Entries().back().line, "1+1");
+    }
+    // Destroyed at once, before the reading ends: the destructor waits for
+    // it, and the file is as it was.
+    for (int i = 0; i < 20; ++i)
+        History{HistoryFile(m_path), History::Reading::Later}.ReadInBackground();
+    EXPECT_EQ(LinesOf(HistoryFile(m_path).Load()).back(), "1+1");
+}
+
 TEST_F(HistoryTest, UpAndDownStepNewestFirstAndComeBackToTheDraft)
 {
     WriteFile(Record("1", "i8") + Record("2", "u16") + Record("3", "f64"));
