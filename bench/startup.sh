@@ -12,7 +12,9 @@
 #   each as "NAME" on the PATH or "NAME=PATH", so that their start-up is
 #   measured side by side with the calculator's under the same load;
 #   HISTORY=FILE starts every launch with that history file, as a returning
-#   user's start; PAUSE=SECONDS, default 0.3, is the rest between launches)
+#   user's start; PAUSE=SECONDS, default 0.3, is the rest between launches;
+#   FLOORS=no leaves out the three floor programs, for longer runs of the
+#   calculator beside its peers)
 #
 # Everything runs on a private Xvfb display, which the script starts and
 # stops, with a fresh configuration and state folder (each launch is a first
@@ -111,9 +113,16 @@ measure() { # state program
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
 
-rows=("session minimal_frame $minimal" "session minimal_text_frame $minimal_text" "session controls_frame $controls"
-      "session tallyvox $tallyvox" "first minimal_frame $minimal" "first minimal_text_frame $minimal_text"
-      "first controls_frame $controls" "first tallyvox $tallyvox")
+if [ "${FLOORS:-yes}" = no ]; then
+  # only the calculator and its peers, for longer side-by-side runs
+  rows=("session tallyvox $tallyvox" "first tallyvox $tallyvox")
+  peers_from=2
+else
+  rows=("session minimal_frame $minimal" "session minimal_text_frame $minimal_text" "session controls_frame $controls"
+        "session tallyvox $tallyvox" "first minimal_frame $minimal" "first minimal_text_frame $minimal_text"
+        "first controls_frame $controls" "first tallyvox $tallyvox")
+  peers_from=8
+fi
 for peer in ${PEERS:-}; do
   name=${peer%%=*}
   path=${peer#*=}
@@ -149,10 +158,11 @@ for i in "${!rows[@]}"; do
 done
 
 ratio() { awk -v a="$1" -v b="$2" -v limit="${3:-}" 'BEGIN {r = a / b; printf "%.2f", r; if (limit != "") printf " %s", (r <= limit) ? "PASS" : "FAIL"}'; }
-for ((i = 8; i < ${#rows[@]}; i++)); do
+for ((i = peers_from; i < ${#rows[@]}; i++)); do
   read -r state name _ <<<"${rows[$i]}"
-  calc=3
-  [ "$state" = first ] && calc=7
+  for ((calc = 0; calc < peers_from; calc++)); do
+    [ "${rows[$calc]}" = "$state tallyvox $tallyvox" ] && break
+  done
   # The same round's launches side by side: in how many rounds the calculator
   # was ahead.
   pairs=$(paste -d' ' <(printf '%s' "${samples[$calc]}" | sed '/^$/d') <(printf '%s' "${samples[$i]}" | sed '/^$/d'))
@@ -164,6 +174,7 @@ for ((i = 8; i < ${#rows[@]}; i++)); do
     "$state" "$name" "$(ratio "${start_med[$calc]}" "${start_med[$i]}")" "$(ratio "${paint_med[$calc]}" "${paint_med[$i]}")" \
     "$ahead" "$(awk -v d="$dmap" 'BEGIN {print d / 1000}')" "$(awk -v d="$dpaint" 'BEGIN {print d / 1000}')"
 done
+[ "$peers_from" = 8 ] || exit 0
 for pair in "session 0 1 2 3" "first 4 5 6 7"; do
   read -r state floor text controls calc <<<"$pair"
   for what in start-up memory; do
