@@ -275,9 +275,9 @@ private:
     std::vector<Entry> m_unsaved;
     bool m_saving = true;
     RecallCursor m_recall{m_entries};
+    mutable bool m_read = false;
     // Last, so that it is destroyed first: its destructor waits for the
     // reading thread, which uses the members above.
-    mutable bool m_read = false;
     mutable std::future<std::vector<Entry>> m_reading;
 };
 
