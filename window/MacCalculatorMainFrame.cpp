@@ -265,7 +265,12 @@ void MacCalculatorMainFrame::OnFirstPaint(wxPaintEvent& event)
     event.Skip();
     Unbind(wxEVT_PAINT, &MacCalculatorMainFrame::OnFirstPaint, this);
     // After the drawing has gone to the screen.
-    CallAfter(&MacCalculatorMainFrame::FixMinimumWidth);
+    CallAfter([this] { AfterFirstDrawing(); });
+}
+
+void MacCalculatorMainFrame::AfterFirstDrawing()
+{
+    FixMinimumWidth();
 }
 
 void MacCalculatorMainFrame::OnClose(wxCloseEvent& event)

@@ -79,6 +79,9 @@ protected:
     virtual void UpdateBitWidth(wxCommandEvent& event);
     virtual void ChangeDataType(wxCommandEvent& event);
     virtual void Clear(wxCommandEvent& event);
+    // Work that waits until the window has been drawn once, run from the
+    // event loop after the first drawing: here, the minimum width.
+    virtual void AfterFirstDrawing();
 
 private:
     void BuildControls();

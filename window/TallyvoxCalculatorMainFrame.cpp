@@ -666,7 +666,6 @@ void TallyvoxCalculatorMainFrame::AddHistoryCommands()
     // start of the window keeps busy: it is read in the background once the
     // window has been drawn, or at once if the user needs it before.
     m_history = std::make_unique<History>(HistoryFile(HistoryFile::DefaultPath()), History::Reading::Later);
-    Bind(wxEVT_PAINT, &TallyvoxCalculatorMainFrame::OnFirstPaintReadHistory, this);
     m_history->SetSaving(settings::Get(settings::keepHistory));
 
     m_editMenu->AppendSeparator();
@@ -684,11 +683,10 @@ void TallyvoxCalculatorMainFrame::AddHistoryCommands()
         ShowHistoryPanel(true);
 }
 
-void TallyvoxCalculatorMainFrame::OnFirstPaintReadHistory(wxPaintEvent& event)
+void TallyvoxCalculatorMainFrame::AfterFirstDrawing()
 {
-    event.Skip();
-    Unbind(wxEVT_PAINT, &TallyvoxCalculatorMainFrame::OnFirstPaintReadHistory, this);
-    CallAfter([this] { m_history->ReadInBackground(); });
+    MacCalculatorMainFrame::AfterFirstDrawing();
+    m_history->ReadInBackground();
 }
 
 void TallyvoxCalculatorMainFrame::ShowHistoryPanel(bool shown)

@@ -81,6 +81,7 @@ protected:
     void UpdateBitWidth(wxCommandEvent& event) override;
     void ChangeDataType(wxCommandEvent& event) override;
     void Clear(wxCommandEvent& event) override;
+    void AfterFirstDrawing() override;
 
     // Runs the evaluation that matches the kind and width lists; does nothing
     // for an empty equation line.
@@ -138,7 +139,6 @@ private:
     void KeepLine();
     void Recall(const std::optional<tallyvox::history::RecallCursor::Line>& line);
     void AddHistoryCommands();
-    void OnFirstPaintReadHistory(wxPaintEvent& event);
     void OnHistoryCommand(wxCommandEvent& event);
     void OnHistoryActivated(wxDataViewEvent& event);
     void OnHistoryContextMenu(wxDataViewEvent& event);
