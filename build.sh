@@ -38,7 +38,7 @@ packages=(
   libbenchmark-dev                     # bench/: benchmarks
   xvfb xauth                           # GUI tests, soak, start-up smoke: xvfb-run, Xvfb
   xdotool                              # start-up smoke, docs/make-screenshot.sh, CI: find the window
-  x11-utils                            # bench/startup.sh: xprop; CI: xwininfo
+  x11-utils                            # bench/startup.sh, a11y test: xprop; CI: xwininfo
   libxdamage-dev                       # bench/: launch_watch sees the window drawn (X Damage)
   imagemagick                          # GUI tests, docs/make-screenshot.sh: import (screenshots)
   clang-14 libclang-rt-14-dev          # fuzz/: libFuzzer target built with clang++-14

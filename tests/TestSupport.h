@@ -40,6 +40,7 @@ public:
             std::remove(file.c_str());
         rmdir(m_path.c_str());
     }
+    const std::string& Path() const { return m_path; }
     // The path of the file `name` in the directory, removed with it.
     std::string File(const std::string& name)
     {

@@ -1,5 +1,6 @@
 #include "TallyvoxApp.h"
 
+#include "SessionBus.h"
 #include "Settings.h"
 #include "TallyvoxCalculatorMainFrame.h"
 
@@ -11,6 +12,15 @@
 
 TallyvoxApp::TallyvoxApp()
 {
+    // Where there is no session bus and none can be started (a virtual
+    // display run by a script, an X session without D-Bus), the toolkit's
+    // accessibility bridge would still have the D-Bus library fork this
+    // process and look for dbus-launch along the PATH, and the start would
+    // wait for it: several milliseconds, more than any other single step
+    // before the window is drawn. An accessibility bus that the display
+    // announces is still found; anywhere a session bus can be reached,
+    // nothing changes. Done first, before any thread is started.
+    sessionbus::SkipWhereUnreachable();
     // The window draws nothing with OpenGL. Unless told otherwise, GDK on X11
     // loads the OpenGL library and driver at start-up to choose its visuals
     // whenever it is the first GTK program on the display, which costs start-up

@@ -10,9 +10,10 @@ Usage: CommandLineTest.py path/to/tallyvox [unittest options]
 import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
-from CalculatorAtspi import CalculatorSession, text_of, wait_until
+from CalculatorAtspi import VIEWS_OF_128, Atspi, CalculatorSession, key, text_of, wait_until, xdotool
 
 # (arguments, exit status, text that starts standard output, text in standard error)
 ANSWERS = [
@@ -61,6 +62,39 @@ class StartsWithLineAndType(CalculatorSession):
         # 44 in unsigned 8 bits, as C's (unsigned char)(-56+100) prints.
         expected = {"Hex": "0x2c", "Int": "44", "Float": "44.000000", "Unsigned int": "+44", "Binary": "0b00101100"}
         self.assertTrue(wait_until(lambda: self.field_texts() == expected), self.field_texts())
+
+
+def announced_accessibility_bus():
+    """The accessibility bus's address as the X display's root window announces it, or ""."""
+    done = subprocess.run(["xprop", "-root", "AT_SPI_BUS"], capture_output=True, text=True)
+    return done.stdout.split("=", 1)[1].strip() if done.returncode == 0 and "=" in done.stdout else ""
+
+
+class StartsWhereNoSessionBusCanBeReached(CalculatorSession):
+    """A start with no session bus address, no user bus and no dbus-launch to start one, as from a script
+    on a virtual display: the window is still on the accessibility bus that the display announces."""
+
+    def setUp(self):
+        # This client starts the accessibility bus, which announces itself on the root window.
+        Atspi.get_desktop(0)
+        self.assertTrue(wait_until(announced_accessibility_bus), "the display announces no accessibility bus")
+        folder = tempfile.TemporaryDirectory(prefix="tallyvox-no-bus-")
+        self.addCleanup(folder.cleanup)
+        self.empty_folder = folder.name
+        super().setUp()
+
+    def environment(self):
+        environment = dict(os.environ)
+        for variable in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+            environment.pop(variable, None)
+        environment["PATH"] = self.empty_folder  # no dbus-launch on it
+        return environment
+
+    def test_window_is_read_and_computes(self):
+        self.click(self.find_one("text", "Equation"))
+        key("ctrl+a")
+        xdotool("type", "--delay", "50", "128")
+        self.assertTrue(wait_until(lambda: self.field_texts() == VIEWS_OF_128), self.field_texts())
 
 
 if __name__ == "__main__":
