@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The window program started where no session bus is set up, as from a script on a virtual display.
 
-Where dbus-launch can start a session bus for the display, the D-Bus library still gets to run it: the
-program leaves the session bus alone wherever one can be reached. (Where none can, it tells the library
-so; which places count is tested in SessionBusTest.cpp, what it saves in docs/performance.md.)
+Where none can be reached, the window starts as anywhere else, and says nothing about it. Where dbus-launch
+can start a session bus for the display, the D-Bus library still gets to run it: the program leaves the
+session bus alone wherever one can be reached. (Which places count is tested in SessionBusTest.cpp, what
+skipping the attempt saves in docs/performance.md.)
 Usage: SessionBusStartTest.py path/to/tallyvox [unittest options]
 """
 
@@ -20,7 +21,35 @@ PROGRAM = None
 LAUNCHER = '#!/bin/sh\necho "$@" > "$TALLYVOX_TEST_LAUNCHER_RAN.part" && mv "$TALLYVOX_TEST_LAUNCHER_RAN.part" "$TALLYVOX_TEST_LAUNCHER_RAN"\nexit 1\n'
 
 
+def environment_without_session_bus(folder):
+    """This process's environment without any way to a session bus, and with the program's saved
+    settings and history in `folder`."""
+    environment = dict(os.environ)
+    for variable in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE"):
+        environment.pop(variable, None)
+    environment["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
+    environment["XDG_STATE_HOME"] = os.path.join(folder, "state")
+    return environment
+
+
 class StartWithoutSessionBus(unittest.TestCase):
+    @unittest.skipIf(os.access("/usr/bin/dbus-launch", os.X_OK), "dbus-launch is installed")
+    def test_window_shows_and_says_nothing_where_no_bus_can_be_reached(self):
+        with tempfile.TemporaryDirectory(prefix="tallyvox-bus-") as folder:
+            environment = environment_without_session_bus(folder)
+            environment["PATH"] = folder  # no dbus-launch on it
+            process = subprocess.Popen([PROGRAM], env=environment, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True)
+            try:
+                shown = subprocess.run(
+                    ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(process.pid), "--name",
+                     "^Tallyvox$"], capture_output=True, text=True, timeout=60)
+            finally:
+                process.terminate()
+                out, err = process.communicate(timeout=30)
+            self.assertTrue(shown.stdout.split(), "the window was not shown")
+            self.assertEqual((out, err), ("", ""))
+
     @unittest.skipIf(os.access("/usr/bin/dbus-launch", os.X_OK), "the D-Bus library runs the installed dbus-launch first")
     def test_dbus_launch_on_the_path_is_still_run(self):
         with tempfile.TemporaryDirectory(prefix="tallyvox-bus-") as folder:
@@ -29,13 +58,9 @@ class StartWithoutSessionBus(unittest.TestCase):
             with open(launcher, "w") as file:
                 file.write(LAUNCHER)
             os.chmod(launcher, 0o755)
-            environment = dict(os.environ)
-            for variable in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE"):
-                environment.pop(variable, None)
+            environment = environment_without_session_bus(folder)
             environment["PATH"] = folder + os.pathsep + environment.get("PATH", "/usr/bin:/bin")
             environment["TALLYVOX_TEST_LAUNCHER_RAN"] = ran
-            environment["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
-            environment["XDG_STATE_HOME"] = os.path.join(folder, "state")
             process = subprocess.Popen([PROGRAM], env=environment)
             try:
                 deadline = time.monotonic() + 60
