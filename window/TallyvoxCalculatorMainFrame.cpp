@@ -435,6 +435,11 @@ void TallyvoxCalculatorMainFrame::StartWith(tallyvox::PrimitiveType type, const 
     }
     // A line given on the command line is shown evaluated at once.
     PickType();
+    // The bit panel may have grown for the type (a float's anatomy lines).
+    // Its own notice refits the height only after pending events, which
+    // before the first showing would be after the toolkit has laid the window
+    // out at the old height and squeezed the panel's controls.
+    FixHeightToLayout();
 }
 
 std::optional<std::string_view> TallyvoxCalculatorMainFrame::SelectedKind() const

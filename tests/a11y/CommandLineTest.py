@@ -13,7 +13,7 @@ import sys
 import tempfile
 import unittest
 
-from CalculatorAtspi import VIEWS_OF_128, Atspi, CalculatorSession, key, text_of, wait_until, xdotool
+from CalculatorAtspi import VIEWS_OF_128, Atspi, CalculatorSession, key, text_of, wait_until, walk, xdotool
 
 # (arguments, exit status, text that starts standard output, text in standard error)
 ANSWERS = [
@@ -62,6 +62,33 @@ class StartsWithLineAndType(CalculatorSession):
         # 44 in unsigned 8 bits, as C's (unsigned char)(-56+100) prints.
         expected = {"Hex": "0x2c", "Int": "44", "Float": "44.000000", "Unsigned int": "+44", "Binary": "0b00101100"}
         self.assertTrue(wait_until(lambda: self.field_texts() == expected), self.field_texts())
+
+
+class StartsWithBothPanelsAndAFloatType(CalculatorSession):
+    """Both panels remembered as shown, and a float type and a line on the command line: the bit panel grows
+    for the float's anatomy before the window is first shown, and the window is laid out at its new height
+    (GTK complains on standard error, which fails the test, when the panel's scrolled lines get less)."""
+
+    def environment(self):
+        folder = tempfile.TemporaryDirectory(prefix="tallyvox-panels-")
+        self.addCleanup(folder.cleanup)
+        config = os.path.join(folder.name, "config")
+        os.makedirs(os.path.join(config, "tallyvox"))
+        with open(os.path.join(config, "tallyvox", "tallyvox.conf"), "w") as file:
+            file.write("[View]\nBits=1\nHistory=1\n")
+        environment = dict(os.environ)
+        environment["XDG_CONFIG_HOME"] = config
+        return environment
+
+    def arguments(self):
+        return ["-t", "f64", "--", "-1e300/3"]
+
+    def test_window_starts_with_both_panels_and_the_line(self):
+        self.assertEqual(text_of(self.find_one("text", "Equation")), "-1e300/3")
+        self.assertEqual(self.selected_item("Primitive type kind"), "Float")
+        self.assertEqual(self.selected_item("Primitive type width"), "64-bit")
+        names = {accessible.get_name() for accessible in walk(self.frame)}
+        self.assertTrue({"Bit panel", "History", "Exact value"} <= names, sorted(names))
 
 
 def announced_accessibility_bus():
