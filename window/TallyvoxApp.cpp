@@ -1,5 +1,6 @@
 #include "TallyvoxApp.h"
 
+#include "IconTheme.h"
 #include "SessionBus.h"
 #include "Settings.h"
 #include "TallyvoxCalculatorMainFrame.h"
@@ -45,6 +46,7 @@ bool TallyvoxApp::OnInit()
     if (!wxApp::OnInit())
         return false;
     settings::Install();
+    icontheme::BackgroundRead iconTheme;
 
     TallyvoxCalculatorMainFrame* frame = new TallyvoxCalculatorMainFrame(
         nullptr, wxID_ANY, wxT("Tallyvox"), wxPoint(50, 50), wxSize(MacCalculatorMainFrame::startWidth, MacCalculatorMainFrame::preferredHeight),
@@ -52,6 +54,7 @@ bool TallyvoxApp::OnInit()
     const commandline::Options& start = StartOptions();
     if (start.type || start.expression)
         frame->StartWith(start.type.value_or(tallyvox::defaultPrimitiveType), start.expression);
+    iconTheme.Wait();
     frame->Show(true);
     return true;
 }

@@ -1,0 +1,62 @@
+// The icon theme read in a thread while the window is built: what the
+// window's first drawing then looks up comes from that reading, not from a
+// second one on the main thread.
+#include "IconTheme.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace {
+
+using tallyvox::test::TempDir;
+
+// A theme of one icon, "tallyvox-test-icon", under `icons`.
+void WriteTheme(const std::string& icons)
+{
+    const std::string theme = icons + "/tallyvox-test";
+    mkdir(icons.c_str(), 0755);
+    mkdir(theme.c_str(), 0755);
+    mkdir((theme + "/16x16").c_str(), 0755);
+    std::ofstream(theme + "/index.theme") << "[Icon Theme]\nName=Test\nDirectories=16x16\n\n[16x16]\nSize=16\nType=Fixed\n";
+    std::ofstream(theme + "/16x16/tallyvox-test-icon.png") << "";
+}
+
+GtkIconTheme* ThemeIn(const std::string& icons)
+{
+    GtkIconTheme* theme = gtk_icon_theme_new();
+    gtk_icon_theme_set_screen(theme, gdk_screen_get_default());
+    const char* path[] = {icons.c_str()};
+    gtk_icon_theme_set_search_path(theme, path, 1);
+    gtk_icon_theme_set_custom_theme(theme, "tallyvox-test");
+    return theme;
+}
+
+TEST(IconTheme, ReadInTheBackgroundIsWhatTheNextLookUpUses)
+{
+    TempDir folder;
+    const std::string icons = folder.File("icons");
+    WriteTheme(icons);
+    GtkIconTheme* readInBackground = ThemeIn(icons);
+    {
+        icontheme::BackgroundRead read(readInBackground);
+        read.Wait();
+    }
+    // The toolkit reads a theme's folders again only after some seconds, so
+    // an icon removed now is still known to the theme read before, and
+    // unknown to one read after.
+    ASSERT_EQ(std::remove((icons + "/tallyvox-test/16x16/tallyvox-test-icon.png").c_str()), 0);
+    GtkIconTheme* readNow = ThemeIn(icons);
+    EXPECT_TRUE(gtk_icon_theme_has_icon(readInBackground, "tallyvox-test-icon"));
+    EXPECT_FALSE(gtk_icon_theme_has_icon(readNow, "tallyvox-test-icon"));
+    g_object_unref(readNow);
+    g_object_unref(readInBackground);
+}
+
+} // namespace
