@@ -17,15 +17,21 @@ namespace {
 
 using tallyvox::test::TempDir;
 
-// A theme of one icon, "tallyvox-test-icon", under `icons`.
-void WriteTheme(const std::string& icons)
+// A theme of one icon, "tallyvox-test-icon", in `folder`/icons; returns the
+// icon's file. Every path is named through the folder, innermost first, so
+// that all of it is removed with the folder.
+std::string WriteTheme(TempDir& folder)
 {
-    const std::string theme = icons + "/tallyvox-test";
-    mkdir(icons.c_str(), 0755);
+    const std::string icon = folder.File("icons/tallyvox-test/16x16/tallyvox-test-icon.png");
+    const std::string index = folder.File("icons/tallyvox-test/index.theme");
+    const std::string size = folder.File("icons/tallyvox-test/16x16");
+    const std::string theme = folder.File("icons/tallyvox-test");
+    mkdir(folder.File("icons").c_str(), 0755);
     mkdir(theme.c_str(), 0755);
-    mkdir((theme + "/16x16").c_str(), 0755);
-    std::ofstream(theme + "/index.theme") << "[Icon Theme]\nName=Test\nDirectories=16x16\n\n[16x16]\nSize=16\nType=Fixed\n";
-    std::ofstream(theme + "/16x16/tallyvox-test-icon.png") << "";
+    mkdir(size.c_str(), 0755);
+    std::ofstream(index) << "[Icon Theme]\nName=Test\nDirectories=16x16\n\n[16x16]\nSize=16\nType=Fixed\n";
+    std::ofstream(icon) << "";
+    return icon;
 }
 
 GtkIconTheme* ThemeIn(const std::string& icons)
@@ -41,8 +47,8 @@ GtkIconTheme* ThemeIn(const std::string& icons)
 TEST(IconTheme, ReadInTheBackgroundIsWhatTheNextLookUpUses)
 {
     TempDir folder;
-    const std::string icons = folder.File("icons");
-    WriteTheme(icons);
+    const std::string icon = WriteTheme(folder);
+    const std::string icons = folder.Path() + "/icons";
     GtkIconTheme* readInBackground = ThemeIn(icons);
     {
         icontheme::BackgroundRead read(readInBackground);
@@ -51,7 +57,7 @@ TEST(IconTheme, ReadInTheBackgroundIsWhatTheNextLookUpUses)
     // The toolkit reads a theme's folders again only after some seconds, so
     // an icon removed now is still known to the theme read before, and
     // unknown to one read after.
-    ASSERT_EQ(std::remove((icons + "/tallyvox-test/16x16/tallyvox-test-icon.png").c_str()), 0);
+    ASSERT_EQ(std::remove(icon.c_str()), 0);
     GtkIconTheme* readNow = ThemeIn(icons);
     EXPECT_TRUE(gtk_icon_theme_has_icon(readInBackground, "tallyvox-test-icon"));
     EXPECT_FALSE(gtk_icon_theme_has_icon(readNow, "tallyvox-test-icon"));
