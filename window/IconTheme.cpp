@@ -1,5 +1,7 @@
 #include "IconTheme.h"
 
+#include <system_error>
+
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
@@ -35,11 +37,17 @@ BackgroundRead::BackgroundRead(GtkIconTheme* theme)
         return;
     // Held until Wait, which lets go of it on this thread.
     m_theme = GTK_ICON_THEME(g_object_ref(theme));
-    m_reader = std::thread([theme] {
-        // Any question about the theme reads its files first; the name is
-        // the one the window's first drawing looks up.
-        gtk_icon_theme_has_icon(theme, "pan-down-symbolic");
-    });
+    try {
+        m_reader = std::thread([theme] {
+            // Any question about the theme reads its files first; the name
+            // is the one the window's first drawing looks up.
+            gtk_icon_theme_has_icon(theme, "pan-down-symbolic");
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first drawing reads the theme, as the
+        // toolkit does by itself.
+        Wait();
+    }
 #else
     (void)theme;
 #endif

@@ -7,12 +7,15 @@
 // screen. Read here on the second CPU while the main thread builds the
 // window, it is ready by then.
 //
-// The toolkit is not thread-safe, so the rule is strict: between Start and
-// Wait the main thread must not look up an icon (nothing does while the
-// window is built; the toolkit's first lookup is in its first drawing), and
-// Wait must return before the window is shown. The default theme object is
-// created on the main thread, in Start, and only the reading of its files
-// runs in the thread.
+// The toolkit is not thread-safe, so the rule is strict: from the start of
+// the reading until Wait returns, the main thread must not look up an icon
+// (nothing does while the window is built; the toolkit's first lookup is in
+// its first drawing), and Wait must return before the window is shown. The
+// theme object is made and let go of on the main thread; only the reading
+// of its files runs in the thread, and the main thread meanwhile only asks
+// the screen for the object (the style sheet's icon values keep a reference
+// to it and connect to its "changed" signal, which the reading never
+// emits).
 #ifndef TALLYVOX_WINDOW_ICONTHEME_H
 #define TALLYVOX_WINDOW_ICONTHEME_H
 
