@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <system_error>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -106,17 +107,167 @@ bool WriteWhole(int fd, std::string_view text)
     return true;
 }
 
-// The last readTailBytes of the file at `fd` of `size` bytes.
-bool ReadTail(int fd, off_t size, std::string& text, bool& fromLineStart)
+// Opens `path` only when it is a regular file: a symbolic link is not
+// followed (O_NOFOLLOW), and a named pipe, socket or device neither blocks
+// the open (O_NONBLOCK, cleared again afterwards) nor is used. -1 with errno
+// set on a failure; -1 with `notRegular` set when the path is something else.
+int OpenRegular(const std::string& path, int flags, bool& notRegular)
 {
-    const off_t offset = size > off_t(readTailBytes) ? size - off_t(readTailBytes) : 0;
-    text.resize(static_cast<std::size_t>(size - offset));
-    std::size_t got = 0;
-    if (!ReadAt(fd, text.data(), text.size(), offset, got))
-        return false;
-    text.resize(got);
-    fromLineStart = offset == 0;
+    notRegular = false;
+    const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat info {};
+        // ELOOP: a link; ENXIO: a socket, or a pipe without a reader; EISDIR: a folder.
+        if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            notRegular = true;
+        errno = error;
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        notRegular = true;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// What the thing at `path` is, for the notice: "a symbolic link", ...
+std::string KindOf(const std::string& path)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0)
+        return "not a regular file";
+    if (S_ISLNK(info.st_mode))
+        return "a symbolic link";
+    if (S_ISFIFO(info.st_mode))
+        return "a named pipe";
+    if (S_ISDIR(info.st_mode))
+        return "a folder";
+    if (S_ISSOCK(info.st_mode))
+        return "a socket";
+    return "a device";
+}
+
+// Takes the group's and others' permissions off what `fd` is (a file of 0644
+// becomes 0600, a folder of 0755 becomes 0700), when this user owns it. A
+// failure is no reason to stop keeping history: it is left as it is.
+void MakePrivate(int fd)
+{
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && (info.st_mode & 077) != 0 && info.st_uid == geteuid())
+        fchmod(fd, info.st_mode & 0700);
+}
+
+// The lines of the file at `fd` up to `size`, newest first, read backward in
+// pieces of readChunkBytes: memory stays bounded whatever the file holds.
+// Calls visit(line, overLong) for each line that ends in a newline (the text
+// without it); the bytes after the last newline (a torn write) are no line.
+// A line longer than maxRecordBytes is never held: it is passed empty with
+// `overLong` set. `visit` returns false to stop. False on a read error.
+template <typename Visit>
+bool ForEachLineBackward(int fd, off_t size, Visit&& visit)
+{
+    std::string chunk(readChunkBytes, '\0');
+    std::string carry;            // the end of the current line, read in a later piece
+    std::size_t carryLength = 0;  // how long that end is, also when not held
+    bool inTornPart = true;       // not past the last newline yet
+    std::string joined;
+    const auto emit = [&](std::string_view start) {
+        const std::size_t length = carryLength + start.size();
+        if (length > maxRecordBytes)
+            return visit(std::string_view(), true);
+        if (carryLength == 0)
+            return visit(start, false);
+        joined.assign(start);
+        joined += carry;
+        return visit(std::string_view(joined), false);
+    };
+    off_t end = size;
+    while (end > 0) {
+        const off_t begin = end > off_t(readChunkBytes) ? end - off_t(readChunkBytes) : 0;
+        std::size_t got = 0;
+        if (!ReadAt(fd, chunk.data(), std::size_t(end - begin), begin, got))
+            return false;
+        if (got != std::size_t(end - begin))
+            return true; // emptied meanwhile: what was found stands
+        std::size_t stop = got;
+        for (;;) {
+            const void* found = stop == 0 ? nullptr : memrchr(chunk.data(), '\n', stop);
+            if (!found) {
+                // All of the rest belongs to the line: hold it while it may be a record.
+                if (!inTornPart) {
+                    if (carryLength + stop <= maxRecordBytes)
+                        carry.insert(0, chunk.data(), stop);
+                    else
+                        carry.clear();
+                    carryLength += stop;
+                }
+                break;
+            }
+            const std::size_t newline = std::size_t(static_cast<const char*>(found) - chunk.data());
+            const std::string_view start(chunk.data() + newline + 1, stop - newline - 1);
+            if (inTornPart)
+                inTornPart = false;
+            else if (!emit(start))
+                return true;
+            carry.clear();
+            carryLength = 0;
+            stop = newline;
+        }
+        end = begin;
+    }
+    if (!inTornPart)
+        emit(std::string_view()); // the first line of the file
     return true;
+}
+
+// The newest `limit` valid entries among the lines of the file, oldest first.
+bool ReadNewest(int fd, off_t size, std::size_t limit, std::vector<Entry>& entries)
+{
+    entries.clear();
+    const bool read = limit == 0 || ForEachLineBackward(fd, size, [&](std::string_view line, bool overLong) {
+        if (!overLong)
+            if (auto entry = DecodeEntry(line))
+                entries.push_back(std::move(*entry));
+        return entries.size() < limit;
+    });
+    std::reverse(entries.begin(), entries.end());
+    return read;
+}
+
+// Removes what a compaction killed before its rename left behind: regular
+// files named as mkostemp(3) names its temporaries, the file's name, a dot
+// and six letters or digits. Called under the lock, when no compaction runs.
+void RemoveLeftovers(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* const folder = opendir(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash).c_str());
+    if (!folder)
+        return;
+    while (const dirent* item = readdir(folder)) {
+        const std::string_view found = item->d_name;
+        if (found.size() != name.size() + 7 || found.substr(0, name.size()) != name || found[name.size()] != '.')
+            continue;
+        const std::string_view suffix = found.substr(name.size() + 1);
+        const auto letterOrDigit = [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        };
+        struct stat info {};
+        if (std::all_of(suffix.begin(), suffix.end(), letterOrDigit)
+            && fstatat(dirfd(folder), item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            unlinkat(dirfd(folder), item->d_name, 0);
+    }
+    closedir(folder);
 }
 
 } // namespace
@@ -224,6 +375,11 @@ std::optional<Entry> DecodeEntry(std::string_view record)
 {
     if (record.size() > maxRecordBytes || record.find('\0') != std::string_view::npos)
         return std::nullopt;
+    // A record is an object: most garbage is refused here before the parser
+    // is set up (a file of garbage has lines by the hundred thousand).
+    const std::size_t first = record.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || record[first] != '{')
+        return std::nullopt;
     // The parser refuses bad JSON and invalid UTF-8 inside strings.
     RecordReader reader;
     if (!nlohmann::json::sax_parse(record.begin(), record.end(), &reader) || !reader.isObject)
@@ -313,10 +469,19 @@ std::string HistoryFile::DefaultPath()
 
 bool HistoryFile::Fail(const char* what, int error)
 {
+    return FailWith("cannot " + std::string(what) + " " + m_path + ": " + std::strerror(error));
+}
+
+bool HistoryFile::FailNotRegular(const std::string& path)
+{
+    return FailWith("cannot use " + path + ": it is " + KindOf(path) + ", not a regular file");
+}
+
+bool HistoryFile::FailWith(const std::string& reason)
+{
     if (!m_failed) {
         m_failed = true;
-        m_notice = "History is kept for this session only: cannot " + std::string(what) + " " + m_path + ": "
-            + std::strerror(error) + ".";
+        m_notice = "History is kept for this session only: " + reason + ".";
     }
     if (m_dataFd >= 0)
         close(m_dataFd);
@@ -350,7 +515,7 @@ bool HistoryFile::ChangedOnDisk() const
     if (!Usable())
         return false;
     struct stat info {};
-    if (stat(m_path.c_str(), &info) != 0)
+    if (lstat(m_path.c_str(), &info) != 0)
         return m_seenSize != -1;
     return info.st_dev != m_seenDevice || info.st_ino != m_seenInode || info.st_size != m_seenSize
         || std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec != m_seenModified;
@@ -360,8 +525,13 @@ std::vector<Entry> HistoryFile::Load()
 {
     if (!Usable())
         return {};
-    const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool notRegular = false;
+    const int fd = OpenRegular(m_path, O_RDONLY, notRegular);
     if (fd < 0) {
+        if (notRegular) {
+            FailNotRegular(m_path);
+            return {};
+        }
         if (errno == ENOENT) {
             m_seenSize = -1;
             return {};
@@ -369,10 +539,9 @@ std::vector<Entry> HistoryFile::Load()
         Fail("read", errno);
         return {};
     }
-    std::string text;
-    bool fromLineStart = true;
+    std::vector<Entry> entries;
     struct stat info {};
-    const bool read = fstat(fd, &info) == 0 && ReadTail(fd, info.st_size, text, fromLineStart);
+    const bool read = fstat(fd, &info) == 0 && ReadNewest(fd, info.st_size, maxEntries, entries);
     const int error = errno;
     close(fd);
     if (!read) {
@@ -383,19 +552,27 @@ std::vector<Entry> HistoryFile::Load()
     m_seenInode = info.st_ino;
     m_seenSize = info.st_size;
     m_seenModified = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    return DecodeEntries(text, fromLineStart, maxEntries);
+    return entries;
 }
 
 bool HistoryFile::Prepare()
 {
     if (m_lockFd >= 0)
         return true;
-    if (const int error = MakeFolders(FolderOf(m_path)))
+    const std::string folder = FolderOf(m_path);
+    if (const int error = MakeFolders(folder))
         return Fail("create the folder of", error);
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        MakePrivate(folderFd);
+        close(folderFd);
+    }
     const std::string lockPath = m_path + ".lock";
-    m_lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    bool notRegular = false;
+    m_lockFd = OpenRegular(lockPath, O_RDWR | O_CREAT, notRegular);
     if (m_lockFd < 0)
-        return Fail("write", errno);
+        return notRegular ? FailNotRegular(lockPath) : Fail("write", errno);
+    MakePrivate(m_lockFd);
     return true;
 }
 
@@ -405,13 +582,20 @@ bool HistoryFile::OpenData()
         // Another program may have compacted the file: append to the new one.
         struct stat held {};
         struct stat named {};
-        if (fstat(m_dataFd, &held) == 0 && stat(m_path.c_str(), &named) == 0 && held.st_dev == named.st_dev
+        if (fstat(m_dataFd, &held) == 0 && lstat(m_path.c_str(), &named) == 0 && held.st_dev == named.st_dev
             && held.st_ino == named.st_ino)
             return true;
         close(m_dataFd);
+        m_dataFd = -1;
     }
-    m_dataFd = open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    return m_dataFd >= 0 || Fail("write", errno);
+    // Read and written through the same descriptor: what a compaction reads
+    // is the file it appends to.
+    bool notRegular = false;
+    m_dataFd = OpenRegular(m_path, O_RDWR | O_APPEND | O_CREAT, notRegular);
+    if (m_dataFd < 0)
+        return notRegular ? FailNotRegular(m_path) : Fail("write", errno);
+    MakePrivate(m_dataFd);
+    return true;
 }
 
 template <typename Write>
@@ -435,7 +619,17 @@ bool HistoryFile::AppendLocked(const Entry& entry)
     struct stat before {};
     if (fstat(m_dataFd, &before) != 0)
         return Fail("write", errno);
-    const std::string record = EncodeEntry(entry);
+    // A file that does not end in a newline ends in a torn line (a crash
+    // in the middle of a write): the record starts on a line of its own, in
+    // the same single write, and only the torn part is lost.
+    std::string record;
+    char last = '\n';
+    std::size_t got = 0;
+    if (before.st_size > 0 && !ReadAt(m_dataFd, &last, 1, before.st_size - 1, got))
+        return Fail("read", errno);
+    if (got == 1 && last != '\n')
+        record = "\n";
+    record += EncodeEntry(entry);
     if (!WriteWhole(m_dataFd, record)) {
         const int error = errno;
         // Cut off what part of the line went in, so that the next append
@@ -458,25 +652,30 @@ bool HistoryFile::AppendLocked(const Entry& entry)
 
 bool HistoryFile::Compact(off_t size)
 {
-    const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Counts the lines back from the end, and stops as soon as it is clear
+    // that the file is rewritten: too many lines, or one too long to be a
+    // record (damage of any size, which a rewrite drops).
+    std::size_t lines = 0;
+    off_t lineBytes = 0;
+    bool overLong = false;
+    if (!ForEachLineBackward(m_dataFd, size, [&](std::string_view line, bool tooLong) {
+            ++lines;
+            lineBytes += off_t(line.size()) + 1;
+            overLong = tooLong;
+            return !tooLong && lines <= compactAfterLines;
+        }))
         return Fail("read", errno);
-    std::string text;
-    bool fromLineStart = true;
-    const bool read = ReadTail(fd, size, text, fromLineStart);
-    const int readError = errno;
-    close(fd);
-    if (!read)
-        return Fail("read", readError);
-
-    const std::size_t lines = std::size_t(std::count(text.begin(), text.end(), '\n'));
-    const off_t lineBytes = off_t(text.size() / std::max<std::size_t>(lines, 1)) + 1;
-    if (fromLineStart && lines <= compactAfterLines) {
-        m_nextCompactCheck = size + lineBytes * off_t(compactAfterLines + 1 - lines);
+    const off_t averageLine = lineBytes / off_t(std::max<std::size_t>(lines, 1)) + 1;
+    if (!overLong && lines <= compactAfterLines) {
+        m_nextCompactCheck = size + averageLine * off_t(compactAfterLines + 1 - lines);
         return true;
     }
 
-    const std::vector<Entry> entries = DecodeEntries(text, fromLineStart, maxEntries);
+    // The newest maxEntries valid entries of the whole file, however much
+    // damage lies between them.
+    std::vector<Entry> entries;
+    if (!ReadNewest(m_dataFd, size, maxEntries, entries))
+        return Fail("read", errno);
     std::string kept;
     for (const Entry& entry : entries)
         kept += EncodeEntry(entry);
@@ -485,12 +684,16 @@ bool HistoryFile::Compact(off_t size)
     const bool seenAll = m_seenSize == size;
     if (seenAll)
         Remember(off_t(kept.size()));
-    m_nextCompactCheck = off_t(kept.size()) + lineBytes * off_t(compactAfterLines + 1 - entries.size());
+    const off_t keptLine = off_t(kept.size() / std::max<std::size_t>(entries.size(), 1)) + 1;
+    m_nextCompactCheck = off_t(kept.size()) + keptLine * off_t(compactAfterLines + 1 - entries.size());
     return true;
 }
 
 bool HistoryFile::Replace(const std::string& kept)
 {
+    // Under the lock no other compaction runs: a temporary there now is
+    // what one killed before its rename left.
+    RemoveLeftovers(m_path);
     std::string temporary = m_path + ".XXXXXX";
     const int out = mkostemp(temporary.data(), O_CLOEXEC);
     if (out < 0)
@@ -516,17 +719,9 @@ bool HistoryFile::Remove(const Entry& removed)
         struct stat now {};
         if (fstat(m_dataFd, &now) != 0)
             return Fail("read", errno);
-        const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        std::vector<Entry> entries;
+        if (!ReadNewest(m_dataFd, now.st_size, maxEntries, entries))
             return Fail("read", errno);
-        std::string text;
-        bool fromLineStart = true;
-        const bool read = ReadTail(fd, now.st_size, text, fromLineStart);
-        const int readError = errno;
-        close(fd);
-        if (!read)
-            return Fail("read", readError);
-        std::vector<Entry> entries = DecodeEntries(text, fromLineStart, maxEntries);
         // The newest record of that entry; what other programs kept since
         // stays.
         const auto same = [&removed](const Entry& entry) {

@@ -49,12 +49,18 @@ namespace tallyvox::history {
 
 // The newest entries the history keeps, in memory and in the file.
 constexpr std::size_t maxEntries = 1000;
-// The file is rewritten to the newest maxEntries once it has more lines than this.
+// The file is rewritten to the newest maxEntries valid entries once it has
+// more lines than this, or a line longer than maxRecordBytes.
 constexpr std::size_t compactAfterLines = 1500;
-// At start only this many bytes at the end of the file are read.
-constexpr std::size_t readTailBytes = 512 * 1024;
-// A line of the file longer than this is skipped unread.
+// A line of the file longer than this is damaged (the longest record, a
+// 500-character equation with the longest f64 texts, takes about 1.1 KB): it
+// is skipped without ever being held whole, and reading goes on before it.
 constexpr std::size_t maxRecordBytes = 16 * 1024;
+// The file is read backward from its end in pieces of this size, until the
+// newest maxEntries valid entries are found or its start is reached: however
+// long the file or its damaged lines, reading holds at most one piece, one
+// line of maxRecordBytes and the entries found.
+constexpr std::size_t readChunkBytes = 64 * 1024;
 
 struct Entry {
     std::string line;   // the equation as typed
@@ -85,14 +91,35 @@ std::vector<Entry> DecodeEntries(std::string_view text, bool fromLineStart, std:
 // a file that is never replaced: an append is one write(2) to the file opened
 // with O_APPEND (a short or failed write is cut back off, so the file never
 // keeps a torn line of ours); a compaction writes the newest entries to a
-// temporary file in the same folder, fsyncs it and renames it over the file;
-// Clear truncates. Reading takes no lock: a rename is atomic, and a line still
-// being appended has no newline yet and is skipped.
+// temporary file "<file>.XXXXXX" (mkostemp) in the same folder, fsyncs it and
+// renames it over the file; Clear truncates. Reading takes no lock: a rename
+// is atomic, and a line still being appended has no newline yet and is skipped.
+//
+// The rules for a file that has seen crashes and damage:
+// - Torn line: a file that does not end in a newline ends in the torn part of
+//   a write that never finished. An append then starts its record with a
+//   newline (in the same single write), so the torn part becomes a damaged
+//   line of its own and nothing kept after it joins it.
+// - Damaged lines (not a valid entry, of any length, over maxRecordBytes
+//   included) are skipped; they never end the reading. Loading and compaction
+//   follow one rule: the newest maxEntries valid entries of the whole file,
+//   read backward in bounded pieces (readChunkBytes).
+// - Leftovers: under the lock no compaction runs, so a compaction first
+//   removes every regular file named "<file>." plus six letters or digits in
+//   the folder: what a compaction killed before its rename left behind.
+// - Only a regular file is used, for the file and for its lock alike: a
+//   symbolic link is not followed (O_NOFOLLOW) and a named pipe, socket,
+//   device or folder is refused without blocking (O_NONBLOCK); either is a
+//   failure with the notice, for reading and writing.
+// - Modes: opened for writing, the file and its lock lose the group's and
+//   others' permissions (0644 becomes 0600), and so does the folder (0755
+//   becomes 0700), when this user owns them; new ones are made 0600 and 0700.
 //
 // The first failure (a folder or file that cannot be created, opened or
-// written: read-only, no space, a file-size limit) turns the file off for the
-// rest of the session and leaves one notice; SIGXFSZ is ignored so that a
-// file-size limit is a failed write, not the end of the program.
+// written: read-only, no space, a file-size limit, not a regular file) turns
+// the file off for the rest of the session and leaves one notice; SIGXFSZ is
+// ignored so that a file-size limit is a failed write, not the end of the
+// program.
 class HistoryFile {
 public:
     // `path` empty: no file at all (history lives in memory only, silently).
@@ -111,9 +138,9 @@ public:
     // False once a failure has turned the file off (or without a path).
     bool Usable() const { return !m_path.empty() && !m_failed; }
 
-    // The newest maxEntries valid entries, oldest first, read from the last
-    // readTailBytes of the file. A file that does not exist yet is empty;
-    // one that cannot be read is a failure.
+    // The newest maxEntries valid entries of the whole file, oldest first,
+    // read backward from its end. A file that does not exist yet is empty;
+    // one that cannot be read, or is not a regular file, is a failure.
     std::vector<Entry> Load();
     // True when the file may have changed since the last Load, Append or
     // Clear of this object (another program wrote to it).
@@ -133,12 +160,15 @@ public:
 
 private:
     bool Fail(const char* what, int error);
+    bool FailNotRegular(const std::string& path);
+    bool FailWith(const std::string& reason);
     bool Prepare();    // creates the folder, opens the lock
     bool OpenData();   // (re)opens the data file if it was replaced
     // Runs `write` under the exclusive lock with the data file open.
     template <typename Write>
     bool Locked(Write&& write);
     bool AppendLocked(const Entry& entry);
+    // Rewrites the file to its newest valid entries when it needs it.
     bool Compact(off_t size);
     // Puts `kept` in place of the file: a temporary file, fsync, rename.
     bool Replace(const std::string& kept);
