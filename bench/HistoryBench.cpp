@@ -1,6 +1,8 @@
-// Reading the history at start: a full file of the newest entries, and a
-// 100 MB file of garbage, which must not stall the start. The empty file is
-// the baseline of the same run.
+// Reading the history at start: a full file of ordinary entries, one of the
+// longest entries there can be, 100 MB of garbage (which must not stall the
+// start) and entries behind such garbage, all read backward from the end to
+// the newest 1,000 valid entries. The empty file is the baseline of the same
+// run.
 #include "History.h"
 
 #include <benchmark/benchmark.h>
@@ -26,7 +28,7 @@ std::string Folder()
 // A file of `entries` entries of 64-bit lines, as users keep them.
 std::string FullFile(std::size_t entries)
 {
-    const std::string path = Folder() + "/full.jsonl";
+    const std::string path = Folder() + "/full-" + std::to_string(entries) + ".jsonl";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     tallyvox::EquationSolver solver;
     for (std::size_t i = 0; i < entries; ++i) {
@@ -39,11 +41,35 @@ std::string FullFile(std::size_t entries)
     return path;
 }
 
-// 100 MB of bytes of every value, newlines among them.
-std::string GarbageFile()
+// A file of `entries` of the longest records there are: 500-character f64
+// equations whose every other character is a vertical tab (six bytes in
+// JSON, "\u000b"), with the longest texts (the Float text of -DBL_MAX has
+// 309 digits). About 3.4 KB a line.
+std::string MaximalFile(std::size_t entries)
 {
-    const std::string path = Folder() + "/garbage.jsonl";
+    const std::string path = Folder() + "/maximal-" + std::to_string(entries) + ".jsonl";
     std::FILE* file = std::fopen(path.c_str(), "wb");
+    tallyvox::EquationSolver solver;
+    const std::string value = "-1.7976931348623157e308";
+    const std::string line = std::string(tallyvox::maxEquationLength - value.size(), '\v') + value;
+    const tallyvox::Evaluation result = tallyvox::EvaluateEquation(solver, tallyvox::PrimitiveType::Float64, line);
+    if (result.status != tallyvox::SolveStatus::Success)
+        std::abort();
+    for (std::size_t i = 0; i < entries; ++i) {
+        const tallyvox::history::Entry entry{
+            line, tallyvox::PrimitiveType::Float64, result.texts, 1797368154 + std::int64_t(i)};
+        std::fputs(tallyvox::history::EncodeEntry(entry).c_str(), file);
+    }
+    std::fclose(file);
+    return path;
+}
+
+// 100 MB of bytes of every value, newlines among them; after `entries`
+// ordinary entries when given.
+std::string GarbageFile(std::size_t entries = 0)
+{
+    const std::string path = entries ? FullFile(entries) : Folder() + "/garbage.jsonl";
+    std::FILE* file = std::fopen(path.c_str(), entries ? "ab" : "wb");
     std::string block(1 << 20, '\0');
     unsigned state = 12345;
     for (int megabyte = 0; megabyte < 100; ++megabyte) {
@@ -84,15 +110,38 @@ void ThousandEntries(benchmark::State& state)
     Load(state, path);
 }
 
+void ThousandMaximalEntries(benchmark::State& state)
+{
+    static const std::string path = MaximalFile(tallyvox::history::maxEntries);
+    Load(state, path);
+}
+
+// The file at its largest, just before a compaction: the reading stops at
+// the thousandth valid entry.
+void FifteenHundredMaximalEntries(benchmark::State& state)
+{
+    static const std::string path = MaximalFile(tallyvox::history::compactAfterLines);
+    Load(state, path);
+}
+
 void HundredMegabytesOfGarbage(benchmark::State& state)
 {
     static const std::string path = GarbageFile();
     Load(state, path);
 }
 
+void FiveHundredEntriesBehindGarbage(benchmark::State& state)
+{
+    static const std::string path = GarbageFile(500);
+    Load(state, path);
+}
+
 BENCHMARK(EmptyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ThousandEntries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ThousandMaximalEntries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FifteenHundredMaximalEntries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HundredMegabytesOfGarbage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FiveHundredEntriesBehindGarbage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -73,6 +76,15 @@ std::vector<std::string> LinesOf(const std::vector<Entry>& entries)
     return lines;
 }
 
+// Checks in a child process (death-test style): a failed check ends it with 1.
+#define CHILD_CHECK(condition)                                                                       \
+    do {                                                                                             \
+        if (!(condition)) {                                                                          \
+            std::fprintf(stderr, "failed: %s (line %d)\n", #condition, __LINE__);                   \
+            std::_Exit(1);                                                                           \
+        }                                                                                            \
+    } while (0)
+
 TEST(HistoryRecord, WrittenAsOneJsonObjectPerLine)
 {
     tallyvox::ResultTexts texts{"0x80", "128", "128.000000", "+128", "0b10000000"};
@@ -121,7 +133,7 @@ TEST_F(HistoryTest, DamagedFilesAreReadAroundTheDamage)
          "\"extra\":[1,{\"line\":\"x\"}],\"int\":\"1\",\"hex\":\"0x1\",\"line\":\"1\",\"type\":\"u8\",\"time\":5}\n",
          {"1"}},
         {"text, not JSON at all", "hello\nworld\n", {}},
-        {"a long start of garbage: only the tail is read", std::string(600 * 1024, 'x') + "\n" + good, {"1+1"}},
+        {"a long line of garbage before an entry", std::string(600 * 1024, 'x') + "\n" + good, {"1+1"}},
     };
     for (const Case& c : cases) {
         WriteFile(c.content);
@@ -147,6 +159,322 @@ TEST_F(HistoryTest, AHundredMegabytesOfGarbageIsSkipped)
     }
     HistoryFile file(m_path);
     EXPECT_EQ(LinesOf(file.Load()), std::vector<std::string>{"42"});
+}
+
+// A crash in the middle of a write leaves a last line without its newline.
+// What is kept after it goes on a line of its own: only the torn part is lost.
+TEST_F(HistoryTest, AfterATornLineEveryEntryKeptReadsBack)
+{
+    const std::string torn = Record("22").substr(0, 40);
+    WriteFile(Record("11") + torn);
+    {
+        History history{HistoryFile(m_path)};
+        EXPECT_EQ(LinesOf({history.Entries().begin(), history.Entries().end()}), std::vector<std::string>{"11"});
+        for (const char* line : {"33", "44"})
+            ASSERT_TRUE(history.Keep(line, PrimitiveType::Int32, Evaluated(line, PrimitiveType::Int32)));
+        EXPECT_FALSE(history.TakeNotice());
+    }
+    History again{HistoryFile(m_path)};
+    EXPECT_EQ(LinesOf({again.Entries().begin(), again.Entries().end()}), (std::vector<std::string>{"11", "33", "44"}));
+    const auto lines = tallyvox::test::Lines(tallyvox::test::ReadFile(m_path));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], torn);
+}
+
+// A damaged line of any length, anywhere, costs no valid entry: not when the
+// file is read, not when the next line kept makes it compact.
+TEST_F(HistoryTest, ADamagedLineOfAnyLengthLosesNoValidEntry)
+{
+    const auto numbered = [](const char* prefix, int from, int to) {
+        std::string records;
+        std::vector<std::string> lines;
+        for (int i = from; i < to; ++i) {
+            lines.push_back(prefix + std::to_string(i));
+            records += Record(lines.back());
+        }
+        return std::make_pair(records, lines);
+    };
+    const auto [before, beforeLines] = numbered("a", 0, 200);
+    const auto [after, afterLines] = numbered("b", 0, 3);
+    const auto [thousand, thousandLines] = numbered("c", 0, 1000);
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<std::string> expected; // before "1+1" is kept
+    };
+    std::vector<std::string> both = beforeLines;
+    both.insert(both.end(), afterLines.begin(), afterLines.end());
+    const std::vector<Case> cases = {
+        {"a 700 KB line among entries", before + Record(std::string(700 * 1024, '7')) + after, both},
+        {"a 1 MB line without newline after 1,000 entries", thousand + std::string(1 << 20, 'x'), thousandLines},
+        {"a 100 KB line of garbage at the start", std::string(100 * 1024, '{') + "\n" + before, beforeLines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.content);
+        EXPECT_EQ(LinesOf(HistoryFile(m_path).Load()), c.expected);
+        {
+            History history{HistoryFile(m_path)};
+            ASSERT_TRUE(history.Keep("1+1", PrimitiveType::Int32, Evaluated("1+1", PrimitiveType::Int32)));
+            EXPECT_FALSE(history.TakeNotice());
+        }
+        std::vector<std::string> expected = c.expected;
+        expected.push_back("1+1");
+        if (expected.size() > tallyvox::history::maxEntries)
+            expected.erase(expected.begin());
+        EXPECT_EQ(LinesOf(HistoryFile(m_path).Load()), expected);
+        // Every line of the file is an entry again: the damage is gone.
+        const auto lines = tallyvox::test::Lines(tallyvox::test::ReadFile(m_path));
+        EXPECT_EQ(lines.size(), expected.size());
+        for (const std::string& line : lines)
+            ASSERT_TRUE(tallyvox::history::DecodeEntry(line)) << line.substr(0, 80);
+    }
+}
+
+[[noreturn]] void GarbageSession(const std::string& path)
+{
+    History history{HistoryFile(path)};
+    CHILD_CHECK(history.Entries().size() == 500);
+    CHILD_CHECK(history.Keep("1+1", PrimitiveType::Int32, Evaluated("1+1", PrimitiveType::Int32)));
+    CHILD_CHECK(!history.TakeNotice());
+    std::_Exit(0);
+}
+
+// The garbage after the entries is read through to them, in bounded memory,
+// and the compaction at the next line kept keeps them and drops the garbage.
+TEST_F(HistoryTest, EntriesBeforeAHundredMegabytesOfGarbageAreKept)
+{
+    std::string records;
+    for (int i = 0; i < 500; ++i)
+        records += Record(std::to_string(i));
+    WriteFile(records);
+    {
+        std::FILE* file = std::fopen(m_path.c_str(), "ab");
+        ASSERT_NE(file, nullptr);
+        std::string block(1 << 20, '\0');
+        for (std::size_t i = 0; i < block.size(); ++i)
+            block[i] = char((i * 2654435761u) >> 13); // bytes of every value, newlines among them
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), file), block.size());
+        std::fclose(file);
+    }
+    long residentKiB = 0;
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string key; status >> key;)
+            if (key == "VmRSS:")
+                status >> residentKiB;
+    }
+    const pid_t session = fork();
+    ASSERT_GE(session, 0);
+    if (session == 0)
+        GarbageSession(m_path);
+    const auto ended = tallyvox::test::WaitForExit(session, std::chrono::seconds(120));
+    EXPECT_TRUE(ended.Exited(0)) << ended.Describe();
+    // Far less than the 100 MB it read: the reading holds one piece at a time.
+    EXPECT_LT(ended.maxRssKiB, residentKiB + 24 * 1024);
+
+    const auto loaded = HistoryFile(m_path).Load();
+    ASSERT_EQ(loaded.size(), 501u);
+    EXPECT_EQ(loaded.front().line, "0");
+    EXPECT_EQ(loaded[499].line, "499");
+    EXPECT_EQ(loaded.back().line, "1+1");
+    EXPECT_LT(tallyvox::test::ReadFile(m_path).size(), records.size() + 1000);
+}
+
+// Long entries (f64 results of 300 digits) fill a file of about 660 KB: the
+// newest thousand are still what a new session recalls.
+TEST_F(HistoryTest, TheNewestThousandAreRecalledWhateverTheirSize)
+{
+    std::string records;
+    tallyvox::EquationSolver solver;
+    for (int i = 1; i <= 1200; ++i) {
+        const std::string line = "-1e300/" + std::to_string(i);
+        const auto result = tallyvox::EvaluateEquation(solver, PrimitiveType::Float64, line);
+        records += tallyvox::history::EncodeEntry({line, PrimitiveType::Float64, result.texts, 1797368154 + i});
+    }
+    ASSERT_GT(records.size(), 640u * 1024);
+    WriteFile(records);
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "in the background" : "at once");
+        History history{HistoryFile(m_path), background ? History::Reading::Later : History::Reading::AtOnce};
+        if (background)
+            history.ReadInBackground();
+        ASSERT_EQ(history.Entries().size(), 1000u);
+        EXPECT_EQ(history.Entries().front().line, "-1e300/201");
+        EXPECT_EQ(history.Entries().back().line, "-1e300/1200");
+    }
+}
+
+[[noreturn]] void NotARegularFileSession(const std::string& path, bool background, std::size_t readable)
+{
+    History history{HistoryFile(path), background ? History::Reading::Later : History::Reading::AtOnce};
+    if (background) {
+        // The window: read in a thread, waited for at the first Up.
+        history.ReadInBackground();
+        const auto line = history.Recall().Older("", PrimitiveType::Int32);
+        CHILD_CHECK(bool(line) == (readable > 0));
+    }
+    CHILD_CHECK(history.Entries().size() == readable);
+    CHILD_CHECK(history.Keep("2", PrimitiveType::Int32, Evaluated("2", PrimitiveType::Int32)));
+    const auto notice = history.TakeNotice();
+    CHILD_CHECK(notice && notice->find("kept for this session only") != std::string::npos);
+    CHILD_CHECK(notice->find("not a regular file") != std::string::npos);
+    CHILD_CHECK(history.Keep("3", PrimitiveType::Int32, Evaluated("3", PrimitiveType::Int32)));
+    CHILD_CHECK(!history.TakeNotice());
+    CHILD_CHECK(history.Entries().size() == readable + 2);
+    CHILD_CHECK(history.Recall().Older("", PrimitiveType::Int32)->line == "3");
+    std::_Exit(0);
+}
+
+// The file or its lock is something other than a regular file: it is neither
+// followed nor waited for. History goes on in memory, with the notice, and
+// what is there stays as it was.
+TEST_F(HistoryTest, OnlyARegularFileIsUsedAndNothingWaitsForAPipe)
+{
+    const std::string target = m_folder + "/elsewhere.jsonl";
+    const std::string lock = m_path + ".lock";
+    const auto writeTarget = [&] { std::ofstream(target, std::ios::binary) << Record("1"); };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string odd;         // the path that is not a regular file
+        mode_t kind;             // and what it is
+        std::size_t readable;    // entries read before the first Keep
+        bool targetExists;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a history file", [&] { writeTarget(); ASSERT_EQ(symlink(target.c_str(), m_path.c_str()), 0); },
+         m_path, S_IFLNK, 0, true},
+        {"a dangling link", [&] { ASSERT_EQ(symlink(target.c_str(), m_path.c_str()), 0); }, m_path, S_IFLNK, 0, false},
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo(m_path.c_str(), 0600), 0); }, m_path, S_IFIFO, 0, false},
+        {"a folder", [&] { ASSERT_EQ(mkdir(m_path.c_str(), 0700), 0); }, m_path, S_IFDIR, 0, false},
+        {"a lock that is a named pipe", [&] { WriteFile(Record("1")); ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); },
+         lock, S_IFIFO, 1, false},
+        {"a lock that is a link", [&] { WriteFile(Record("1")); writeTarget(); ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0); },
+         lock, S_IFLNK, 1, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool background : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (background ? ", read in the background" : ", read at once"));
+            ASSERT_EQ(std::system(("rm -rf '" + m_folder + "/state' '" + target + "' && mkdir -p '" + m_folder
+                                      + "/state/tallyvox'").c_str()),
+                0);
+            c.make();
+            const pid_t session = fork();
+            ASSERT_GE(session, 0);
+            if (session == 0)
+                NotARegularFileSession(m_path, background, c.readable);
+            const auto ended = tallyvox::test::WaitForExit(session, std::chrono::seconds(20));
+            EXPECT_TRUE(ended.Exited(0)) << ended.Describe();
+            struct stat info {};
+            ASSERT_EQ(lstat(c.odd.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
+            EXPECT_EQ(access(target.c_str(), F_OK) == 0, c.targetExists);
+            if (c.targetExists) {
+                EXPECT_EQ(tallyvox::test::ReadFile(target), Record("1"));
+            }
+            if (c.odd == lock) {
+                EXPECT_EQ(tallyvox::test::ReadFile(m_path), Record("1"));
+            }
+        }
+    }
+}
+
+// A compaction killed between its temporary file and the rename leaves the
+// temporary behind; the next compaction removes it, and nothing else.
+TEST_F(HistoryTest, WhatAKilledCompactionLeftIsRemovedByTheNext)
+{
+    const std::string folder = m_folder + "/state/tallyvox";
+    const std::string name = "history.jsonl";
+    // 1,600 lines of about 600 bytes: the first line a program keeps compacts
+    // the file at once, and writing the 600 KB copy takes a while.
+    std::string records;
+    for (int i = 0; i < 1600; ++i)
+        records += Record(std::to_string(i) + "+" + std::string(480, '0'), "i32", 1797368154 + i);
+    const auto isTemporary = [&](const std::string& found) {
+        return found.size() == name.size() + 7 && found.compare(0, name.size() + 1, name + ".") == 0
+            && found.substr(name.size() + 1).find_first_not_of(
+                   "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
+            == std::string::npos;
+    };
+    std::string leftover;
+    for (int attempt = 0; attempt < 100 && leftover.empty(); ++attempt) {
+        WriteFile(records);
+        const int watch = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+        const pid_t compacting = fork();
+        ASSERT_GE(compacting, 0);
+        if (compacting == 0) {
+            HistoryFile file(m_path);
+            file.Append({"killed", PrimitiveType::Int32, {"0x1", "1", "1.000000", "+1", "0b1"}, 1797370000});
+            std::_Exit(0);
+        }
+        // Killed the moment its temporary file appears.
+        std::string created;
+        pollfd ready{watch, POLLIN, 0};
+        while (created.empty() && poll(&ready, 1, 20000) == 1) {
+            alignas(inotify_event) char events[4096];
+            const ssize_t got = read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->len > 0 && isTemporary(event->name))
+                    created = event->name;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        kill(compacting, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(compacting, &status, 0), compacting);
+        close(watch);
+        ASSERT_FALSE(created.empty());
+        if (access((folder + "/" + created).c_str(), F_OK) == 0)
+            leftover = created; // else it was renamed before the kill
+    }
+    ASSERT_FALSE(leftover.empty()) << "no compaction was killed before its rename";
+    EXPECT_NE(tallyvox::test::ReadFile(m_path).find("\"killed\""), std::string::npos);
+
+    // Names that only look like a temporary stay, and so does a folder.
+    const std::vector<std::string> others = {name + ".lock", name + ".backup1", name + ".ABC12", name + ".AB-CDE",
+        "other.jsonl.ABCDEF", name + "xABCDEF", name + ".QWERTY"};
+    for (const std::string& other : others) {
+        if (other == name + ".QWERTY")
+            ASSERT_EQ(mkdir((folder + "/" + other).c_str(), 0700), 0);
+        else if (other != name + ".lock")
+            std::ofstream(folder + "/" + other) << "mine\n";
+    }
+    HistoryFile file(m_path);
+    ASSERT_TRUE(file.Append({"next", PrimitiveType::Int32, {"0x1", "1", "1.000000", "+1", "0b1"}, 1797370001}));
+    EXPECT_FALSE(file.TakeNotice());
+    EXPECT_EQ(access((folder + "/" + leftover).c_str(), F_OK), -1) << leftover;
+    for (const std::string& other : others)
+        EXPECT_EQ(access((folder + "/" + other).c_str(), F_OK), 0) << other;
+    const auto loaded = file.Load();
+    ASSERT_EQ(loaded.size(), 1000u);
+    EXPECT_EQ(loaded[998].line, "killed");
+    EXPECT_EQ(loaded.back().line, "next");
+}
+
+// A file and folder that others may read (made by hand, or by an older
+// program) are made private once they are opened for writing.
+TEST_F(HistoryTest, OpenedForWritingTheFileAndFolderBecomePrivate)
+{
+    const std::string folder = m_folder + "/state/tallyvox";
+    WriteFile(Record("1"));
+    std::ofstream(m_path + ".lock") << "";
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(m_path.c_str(), 0644), 0);
+    ASSERT_EQ(chmod((m_path + ".lock").c_str(), 0644), 0);
+    History history{HistoryFile(m_path)};
+    ASSERT_TRUE(history.Keep("2", PrimitiveType::Int32, Evaluated("2", PrimitiveType::Int32)));
+    EXPECT_FALSE(history.TakeNotice());
+    for (const auto& [path, mode] : {std::pair{folder, 0700u}, {m_path, 0600u}, {m_path + ".lock", 0600u}}) {
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << path;
+    }
+    EXPECT_EQ(LinesOf(HistoryFile(m_path).Load()), (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(HistoryTest, KeepsWhatEvaluatesOnceAndRestoresItsType)
@@ -347,15 +675,6 @@ TEST(HistoryPath, FollowsXdgStateHome)
     if (!saved.empty())
         setenv("XDG_STATE_HOME", saved.c_str(), 1);
 }
-
-// Checks in a child process (death-test style): a failed check ends it with 1.
-#define CHILD_CHECK(condition)                                                                       \
-    do {                                                                                             \
-        if (!(condition)) {                                                                          \
-            std::fprintf(stderr, "failed: %s (line %d)\n", #condition, __LINE__);                   \
-            std::_Exit(1);                                                                           \
-        }                                                                                            \
-    } while (0)
 
 [[noreturn]] void ReadOnlyFolderSession(const std::string& folder, const std::string& path)
 {
