@@ -41,6 +41,23 @@ std::string FullFile(std::size_t entries)
     return path;
 }
 
+// A file of `entries` f64 entries of long results, -1e300/N (300-digit
+// Float texts, about 560 bytes a line).
+std::string LongFloatFile(std::size_t entries)
+{
+    const std::string path = Folder() + "/float-" + std::to_string(entries) + ".jsonl";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    tallyvox::EquationSolver solver;
+    for (std::size_t i = 1; i <= entries; ++i) {
+        const std::string line = "-1e300/" + std::to_string(i);
+        const tallyvox::Evaluation result = tallyvox::EvaluateEquation(solver, tallyvox::PrimitiveType::Float64, line);
+        const tallyvox::history::Entry entry{line, tallyvox::PrimitiveType::Float64, result.texts, 1797368154};
+        std::fputs(tallyvox::history::EncodeEntry(entry).c_str(), file);
+    }
+    std::fclose(file);
+    return path;
+}
+
 // A file of `entries` of the longest records there are: 500-character f64
 // equations whose every other character is a vertical tab (six bytes in
 // JSON, "\u000b"), with the longest texts (the Float text of -DBL_MAX has
@@ -110,6 +127,12 @@ void ThousandEntries(benchmark::State& state)
     Load(state, path);
 }
 
+void TwelveHundredLongFloatEntries(benchmark::State& state)
+{
+    static const std::string path = LongFloatFile(1200);
+    Load(state, path);
+}
+
 void ThousandMaximalEntries(benchmark::State& state)
 {
     static const std::string path = MaximalFile(tallyvox::history::maxEntries);
@@ -138,6 +161,7 @@ void FiveHundredEntriesBehindGarbage(benchmark::State& state)
 
 BENCHMARK(EmptyFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ThousandEntries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TwelveHundredLongFloatEntries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ThousandMaximalEntries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FifteenHundredMaximalEntries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HundredMegabytesOfGarbage)->Unit(benchmark::kMicrosecond);

@@ -111,7 +111,7 @@ bool WriteWhole(int fd, std::string_view text)
 // followed (O_NOFOLLOW), and a named pipe, socket or device neither blocks
 // the open (O_NONBLOCK, cleared again afterwards) nor is used. -1 with errno
 // set on a failure; -1 with `notRegular` set when the path is something else.
-int OpenRegular(const std::string& path, int flags, bool& notRegular)
+int OpenRegular(const std::string& path, int flags, bool& notRegular, struct stat* opened = nullptr)
 {
     notRegular = false;
     const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
@@ -137,6 +137,8 @@ int OpenRegular(const std::string& path, int flags, bool& notRegular)
         return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (opened)
+        *opened = info;
     return fd;
 }
 
@@ -176,7 +178,7 @@ void MakePrivate(int fd)
 template <typename Visit>
 bool ForEachLineBackward(int fd, off_t size, Visit&& visit)
 {
-    std::string chunk(readChunkBytes, '\0');
+    std::string chunk(std::min(std::size_t(std::max<off_t>(size, 0)), readChunkBytes), '\0');
     std::string carry;            // the end of the current line, read in a later piece
     std::size_t carryLength = 0;  // how long that end is, also when not held
     bool inTornPart = true;       // not past the last newline yet
@@ -526,7 +528,8 @@ std::vector<Entry> HistoryFile::Load()
     if (!Usable())
         return {};
     bool notRegular = false;
-    const int fd = OpenRegular(m_path, O_RDONLY, notRegular);
+    struct stat info {};
+    const int fd = OpenRegular(m_path, O_RDONLY, notRegular, &info);
     if (fd < 0) {
         if (notRegular) {
             FailNotRegular(m_path);
@@ -540,8 +543,7 @@ std::vector<Entry> HistoryFile::Load()
         return {};
     }
     std::vector<Entry> entries;
-    struct stat info {};
-    const bool read = fstat(fd, &info) == 0 && ReadNewest(fd, info.st_size, maxEntries, entries);
+    const bool read = ReadNewest(fd, info.st_size, maxEntries, entries);
     const int error = errno;
     close(fd);
     if (!read) {

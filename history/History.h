@@ -52,9 +52,10 @@ constexpr std::size_t maxEntries = 1000;
 // The file is rewritten to the newest maxEntries valid entries once it has
 // more lines than this, or a line longer than maxRecordBytes.
 constexpr std::size_t compactAfterLines = 1500;
-// A line of the file longer than this is damaged (the longest record, a
-// 500-character equation with the longest f64 texts, takes about 1.1 KB): it
-// is skipped without ever being held whole, and reading goes on before it.
+// A line of the file longer than this is damaged: it is skipped without ever
+// being held whole, and reading goes on before it. (The longest record, a
+// 500-character f64 equation of vertical tabs, six bytes each in JSON, with
+// the longest texts, takes about 3.4 KB.)
 constexpr std::size_t maxRecordBytes = 16 * 1024;
 // The file is read backward from its end in pieces of this size, until the
 // newest maxEntries valid entries are found or its start is reached: however
