@@ -246,9 +246,47 @@ bool ReadNewest(int fd, off_t size, std::size_t limit, std::vector<Entry>& entri
     return read;
 }
 
-// Removes what a compaction killed before its rename left behind: regular
-// files named as mkostemp(3) names its temporaries, the file's name, a dot
-// and six letters or digits. Called under the lock, when no compaction runs.
+// The name a rewrite gives its temporary file beside `name`: mkostemp(3)
+// puts six letters or digits in place of the X's.
+std::string TemporaryName(const std::string& name)
+{
+    return name + ".rewrite-XXXXXX";
+}
+
+// Whether `found`, a name in the file's folder, is what a rewrite killed
+// before its rename left behind: "<name>.rewrite-" and six letters or digits.
+// Earlier versions named their temporaries "<name>." and six letters or
+// digits; of those only names that a person would not give are taken (with a
+// digit, or with capitals and small letters mixed other than at the start,
+// as mkostemp's random letters nearly always are), so that a copy someone
+// kept as "history.jsonl.backup" or ".BEFORE" stays.
+bool IsLeftover(std::string_view found, const std::string& name)
+{
+    const auto alnum = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    const auto randomPart = [&alnum](std::string_view part) {
+        return part.size() == 6 && std::all_of(part.begin(), part.end(), alnum);
+    };
+    const std::string rewrite = TemporaryName(name).substr(0, name.size() + 9); // "<name>.rewrite-"
+    if (found.substr(0, rewrite.size()) == rewrite)
+        return randomPart(found.substr(rewrite.size()));
+    if (found.size() != name.size() + 7 || found.substr(0, name.size()) != name || found[name.size()] != '.')
+        return false;
+    const std::string_view part = found.substr(name.size() + 1);
+    if (!randomPart(part))
+        return false;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isCapital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const bool digit = std::any_of(part.begin(), part.end(), isDigit);
+    const bool capitalLater = std::any_of(part.begin() + 1, part.end(), isCapital);
+    const bool smallLater = std::any_of(part.begin() + 1, part.end(), [&](char c) { return !isCapital(c); });
+    return digit || (capitalLater && smallLater);
+}
+
+// Removes what a compaction killed before its rename left behind (see
+// IsLeftover): regular files only. Called under the lock, when no compaction
+// runs.
 void RemoveLeftovers(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -257,16 +295,9 @@ void RemoveLeftovers(const std::string& path)
     if (!folder)
         return;
     while (const dirent* item = readdir(folder)) {
-        const std::string_view found = item->d_name;
-        if (found.size() != name.size() + 7 || found.substr(0, name.size()) != name || found[name.size()] != '.')
-            continue;
-        const std::string_view suffix = found.substr(name.size() + 1);
-        const auto letterOrDigit = [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        };
         struct stat info {};
-        if (std::all_of(suffix.begin(), suffix.end(), letterOrDigit)
-            && fstatat(dirfd(folder), item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        if (IsLeftover(item->d_name, name) && fstatat(dirfd(folder), item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode))
             unlinkat(dirfd(folder), item->d_name, 0);
     }
     closedir(folder);
@@ -696,7 +727,7 @@ bool HistoryFile::Replace(const std::string& kept)
     // Under the lock no other compaction runs: a temporary there now is
     // what one killed before its rename left.
     RemoveLeftovers(m_path);
-    std::string temporary = m_path + ".XXXXXX";
+    std::string temporary = TemporaryName(m_path);
     const int out = mkostemp(temporary.data(), O_CLOEXEC);
     if (out < 0)
         return Fail("write", errno);

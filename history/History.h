@@ -92,7 +92,7 @@ std::vector<Entry> DecodeEntries(std::string_view text, bool fromLineStart, std:
 // a file that is never replaced: an append is one write(2) to the file opened
 // with O_APPEND (a short or failed write is cut back off, so the file never
 // keeps a torn line of ours); a compaction writes the newest entries to a
-// temporary file "<file>.XXXXXX" (mkostemp) in the same folder, fsyncs it and
+// temporary file "<file>.rewrite-XXXXXX" (mkostemp) in the same folder, fsyncs it and
 // renames it over the file; Clear truncates. Reading takes no lock: a rename
 // is atomic, and a line still being appended has no newline yet and is skipped.
 //
@@ -106,8 +106,11 @@ std::vector<Entry> DecodeEntries(std::string_view text, bool fromLineStart, std:
 //   follow one rule: the newest maxEntries valid entries of the whole file,
 //   read backward in bounded pieces (readChunkBytes).
 // - Leftovers: under the lock no compaction runs, so a compaction first
-//   removes every regular file named "<file>." plus six letters or digits in
-//   the folder: what a compaction killed before its rename left behind.
+//   removes every regular file named "<file>.rewrite-" plus six letters or
+//   digits in the folder: what a compaction killed before its rename left
+//   behind. Earlier versions named them "<file>." plus six letters or digits;
+//   of those only names with a digit or with mixed capitals are taken, so that
+//   a copy named with a word ("<file>.backup") stays.
 // - Only a regular file is used, for the file and for its lock alike: a
 //   symbolic link is not followed (O_NOFOLLOW) and a named pipe, socket,
 //   device or folder is refused without blocking (O_NONBLOCK); either is a

@@ -392,11 +392,9 @@ TEST_F(HistoryTest, WhatAKilledCompactionLeftIsRemovedByTheNext)
     std::string records;
     for (int i = 0; i < 1600; ++i)
         records += Record(std::to_string(i) + "+" + std::string(480, '0'), "i32", 1797368154 + i);
+    // Any new file in the folder but the lock is the rewrite's temporary.
     const auto isTemporary = [&](const std::string& found) {
-        return found.size() == name.size() + 7 && found.compare(0, name.size() + 1, name + ".") == 0
-            && found.substr(name.size() + 1).find_first_not_of(
-                   "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
-            == std::string::npos;
+        return found.compare(0, name.size() + 1, name + ".") == 0 && found != name + ".lock";
     };
     std::string leftover;
     for (int attempt = 0; attempt < 100 && leftover.empty(); ++attempt) {
@@ -435,9 +433,16 @@ TEST_F(HistoryTest, WhatAKilledCompactionLeftIsRemovedByTheNext)
     ASSERT_FALSE(leftover.empty()) << "no compaction was killed before its rename";
     EXPECT_NE(tallyvox::test::ReadFile(m_path).find("\"killed\""), std::string::npos);
 
-    // Names that only look like a temporary stay, and so does a folder.
+    // What an earlier version's rewrite left ("<name>." and six random
+    // letters or digits) goes too.
+    const std::vector<std::string> older = {name + ".a8Xk2Q", name + ".qWeRty", name + ".000001"};
+    for (const std::string& old : older)
+        std::ofstream(folder + "/" + old) << Record("old");
+    // Names that only look like a temporary stay, and so does a folder: a
+    // copy a person kept under a word of six letters is not a leftover.
     const std::vector<std::string> others = {name + ".lock", name + ".backup1", name + ".ABC12", name + ".AB-CDE",
-        "other.jsonl.ABCDEF", name + "xABCDEF", name + ".QWERTY"};
+        "other.jsonl.ABCDEF", name + "xABCDEF", name + ".QWERTY", name + ".backup", name + ".Before",
+        name + ".rewrite-ABC", "other.jsonl.rewrite-ABCDEF"};
     for (const std::string& other : others) {
         if (other == name + ".QWERTY")
             ASSERT_EQ(mkdir((folder + "/" + other).c_str(), 0700), 0);
@@ -448,6 +453,8 @@ TEST_F(HistoryTest, WhatAKilledCompactionLeftIsRemovedByTheNext)
     ASSERT_TRUE(file.Append({"next", PrimitiveType::Int32, {"0x1", "1", "1.000000", "+1", "0b1"}, 1797370001}));
     EXPECT_FALSE(file.TakeNotice());
     EXPECT_EQ(access((folder + "/" + leftover).c_str(), F_OK), -1) << leftover;
+    for (const std::string& old : older)
+        EXPECT_EQ(access((folder + "/" + old).c_str(), F_OK), -1) << old;
     for (const std::string& other : others)
         EXPECT_EQ(access((folder + "/" + other).c_str(), F_OK), 0) << other;
     const auto loaded = file.Load();
