@@ -271,6 +271,18 @@ void MacCalculatorMainFrame::OnFirstPaint(wxPaintEvent& event)
 void MacCalculatorMainFrame::AfterFirstDrawing()
 {
     FixMinimumWidth();
+    // Every size a result text may be fitted to is measured once now, while
+    // the window waits for input, one size per idle turn.
+    Bind(wxEVT_IDLE, &MacCalculatorMainFrame::MeasureFontSizesWhenIdle, this);
+}
+
+void MacCalculatorMainFrame::MeasureFontSizesWhenIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (m_resultFitter.MeasureNextSize())
+        event.RequestMore();
+    else
+        Unbind(wxEVT_IDLE, &MacCalculatorMainFrame::MeasureFontSizesWhenIdle, this);
 }
 
 void MacCalculatorMainFrame::OnClose(wxCloseEvent& event)

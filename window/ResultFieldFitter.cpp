@@ -208,6 +208,21 @@ void ResultFieldFitter::Fit(wxStaticText* field)
         field->SetFont(font);
 }
 
+bool ResultFieldFitter::MeasureNextSize()
+{
+    if (m_fields.empty())
+        return false;
+    // From the normal size down, the order a fit tries them in.
+    for (int size = Hundredths(m_normalPoints) - sizeStep; size >= Hundredths(minimumReadablePoints);
+         size -= sizeStep) {
+        if (m_advances.count(size) != 0)
+            continue;
+        TextWidth(m_fields.front().field, wxString(wxT('0')), FontOfSize(size / 100.0));
+        return true;
+    }
+    return false;
+}
+
 double ResultFieldFitter::PointsOf(const wxStaticText* field)
 {
     return field->GetFont().GetFractionalPointSize();

@@ -57,6 +57,13 @@ public:
     // the client area.
     int ClientWidthForLongestTexts(int limit);
 
+    // Measures the face at the next size a fit can choose that has not been
+    // measured yet; false when every size has been. The first measurement at
+    // a size loads the font in that size, 1.5 to 2.5 ms each, and a fit may
+    // try several sizes: the first 64-digit binary text alone took 11 ms.
+    // Run from idle time, one size a call, so that no keystroke waits for it.
+    bool MeasureNextSize();
+
     // The font size the field shows its text in now, in points.
     static double PointsOf(const wxStaticText* field);
 
