@@ -132,6 +132,7 @@ TallyvoxCalculatorMainFrame::TallyvoxCalculatorMainFrame(wxWindow* parent, int i
     m_equationText->ChangeValue(wxT("0"));
     m_equationText->SetSelection(-1, -1);
     m_equationText->Bind(wxEVT_TEXT_PASTE, &TallyvoxCalculatorMainFrame::OnEquationPaste, this);
+    m_equationText->Bind(wxEVT_TEXT_MAXLEN, &TallyvoxCalculatorMainFrame::OnEquationFull, this);
     m_equationText->Bind(wxEVT_KEY_DOWN, &TallyvoxCalculatorMainFrame::OnEquationKey, this);
     m_undo.Reset(CurrentLineState());
     ConnectCopyCommands();
@@ -319,11 +320,23 @@ void TallyvoxCalculatorMainFrame::OnEquationPaste(wxClipboardTextEvent& event)
     }
     // A cut line could still be valid and show a value the user never
     // typed: the paste is refused whole, and the line and results stay.
+    RefuseLongerLine(_("Paste refused"), length);
+}
+
+void TallyvoxCalculatorMainFrame::OnEquationFull(wxCommandEvent&)
+{
+    // The field holds the most it accepts and the toolkit dropped what was
+    // typed: the same notice as for a paste that would not fit.
+    const auto length = static_cast<std::size_t>(m_equationText->GetLastPosition()) + 1;
+    RefuseLongerLine(_("Typing refused"), length);
+}
+
+void TallyvoxCalculatorMainFrame::RefuseLongerLine(const wxString& title, std::size_t length)
+{
     wxBell();
-    ShowNotice(_("Paste refused"),
-               wxString::Format(_("The line would have %zu characters; at most %zu are accepted. "
-                                  "The line is unchanged."),
-                                length, tallyvox::maxEquationLength));
+    ShowNotice(title, wxString::Format(_("The line would have %zu characters; at most %zu are accepted. "
+                                         "The line is unchanged."),
+                                       length, tallyvox::maxEquationLength));
 }
 
 TallyvoxCalculatorMainFrame::~TallyvoxCalculatorMainFrame() = default;

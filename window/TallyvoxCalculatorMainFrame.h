@@ -126,6 +126,10 @@ private:
     // A paste that would make the line longer than the field's limit is
     // refused whole: the line and the results stay, and a notice says why.
     void OnEquationPaste(wxClipboardTextEvent& event);
+    // Typing into a line that has the most characters accepted: the toolkit
+    // drops the character, and the same notice says why.
+    void OnEquationFull(wxCommandEvent& event);
+    void RefuseLongerLine(const wxString& title, std::size_t length);
     void ShowNotice(const wxString& title, const wxString& text);
     void PlaceNotice();
 

@@ -665,8 +665,12 @@ TEST_F(CalculatorWindow, KeepsItsSizeRulesAndShowsEveryControlWhole)
     }
 }
 
-TEST_F(CalculatorWindow, TakesAtMost500Characters)
+TEST_F(CalculatorWindow, TakesAtMost500CharactersAndSaysSoWhenTypingGoesPast)
 {
+    std::vector<wxString> notices;
+    TallyvoxCalculatorMainFrame::SetNoticeFunction([&](wxWindow*, const wxString& title, const wxString& text) {
+        notices.push_back(title + ": " + text);
+    });
     // 250 ones added up: 499 characters.
     wxString line = "1";
     for (int n = 1; n < 250; ++n)
@@ -675,10 +679,27 @@ TEST_F(CalculatorWindow, TakesAtMost500Characters)
     driver->Equation()->ChangeValue(line);
     driver->Equation()->SetInsertionPointEnd();
 
-    driver->Type("23");
+    // The 500th character is taken silently; the 501st is refused, as a
+    // paste that would not fit is, with the same notice.
+    driver->PressInEquation('2');
+    EXPECT_TRUE(notices.empty());
+    driver->PressInEquation('3');
+    WaitUntil([&] { return !notices.empty(); }, 2000);
     EXPECT_EQ(driver->EquationText().length(), 500u);
     EXPECT_TRUE(driver->EquationText().EndsWith("+12"));
     EXPECT_EQ(driver->Results().intText, "261");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Typing refused: The line would have 501 characters; at most 500 are accepted. "
+                          "The line is unchanged.");
+
+    // A key that replaces a selection of the full line makes it no longer.
+    driver->PressInEquation(WXK_LEFT, wxMOD_SHIFT);
+    driver->PressInEquation('5');
+    WaitUntil([&] { return driver->EquationText().EndsWith("+15"); }, 2000);
+    EXPECT_EQ(driver->EquationText().length(), 500u);
+    EXPECT_EQ(driver->Results().intText, "264");
+    EXPECT_EQ(notices.size(), 1u);
+    TallyvoxCalculatorMainFrame::SetNoticeFunction(nullptr);
 }
 
 } // namespace
