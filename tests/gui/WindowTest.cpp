@@ -1677,6 +1677,44 @@ TEST_F(BitPanelWindow, SpaceFlipsAnIntegerBitAndFlippingBackRestoresTheLine)
     EXPECT_EQ(driver->Results().intText, "-128");
 }
 
+TEST_F(BitPanelWindow, NamesTheFocusedBitOnlyWhileTheBitsHaveTheFocusAndAsTheyAreNow)
+{
+    Pick("Int", "8-bit", "37"); // 0b00100101
+    ShowPanel();
+    BitPanel* panel = Panel();
+    wxWindow* grid = panel->Grid();
+    EXPECT_EQ(panel->FocusedText(), "") << "named while the line has the focus";
+
+    driver->PressIn(grid, WXK_HOME);
+    driver->PressIn(grid, WXK_RIGHT);
+    driver->PressIn(grid, WXK_RIGHT);
+    EXPECT_EQ(panel->FocusedText(), "Focused: bit 5, 1");
+    driver->PressInEquation(WXK_END);
+    EXPECT_EQ(panel->FocusedText(), "");
+    driver->Type("+1");
+    EXPECT_EQ(panel->FocusedText(), "");
+
+    // Another type, and back to the bits with Tab: bit 5 of 38.0 in f32
+    // (0x42180000) as it is now.
+    driver->Choose(driver->Kind(), "Float");
+    ASSERT_EQ(Selected(driver->Width()), "32-bit");
+    EXPECT_EQ(panel->FocusedText(), "");
+    driver->PressInEquation(WXK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == grid; }, 2000));
+    EXPECT_EQ(panel->FocusedBit(), 5u);
+    EXPECT_EQ(panel->FocusedText(), "Focused: mantissa bit 5, 0");
+    // A new value while the bits have the focus.
+    driver->PressIn(grid, WXK_SPACE);
+    EXPECT_EQ(panel->BitsText(), "01000010000110000000000000100000");
+    EXPECT_EQ(panel->FocusedText(), "Focused: mantissa bit 5, 1");
+    driver->PressIn(grid, WXK_HOME);
+    EXPECT_EQ(panel->FocusedText(), "Focused: sign bit, 0");
+    driver->PressInEquation('z', wxMOD_CONTROL);
+    EXPECT_EQ(panel->FocusedText(), "");
+    driver->PressIn(grid, WXK_END);
+    EXPECT_EQ(panel->FocusedText(), "Focused: mantissa bit 0, 0");
+}
+
 TEST_F(BitPanelWindow, FlippingAFloatBitWritesALiteralOfTheNewPattern)
 {
     Pick("Float", "32-bit", "0.1");
