@@ -148,6 +148,10 @@ private:
     void OnHistoryContextMenu(wxDataViewEvent& event);
     void ShowHistoryPanel(bool shown);
     void ShowHistoryNotice();
+    // The list's selection is the recalled entry; nothing at the draft.
+    void FollowRecallInHistoryList();
+    // Takes in what other programs kept, while the list is shown.
+    void WatchHistoryFile(wxTimerEvent& event);
     static bool Confirm(const wxString& message, const wxString& caption);
 
     // The bit panel under the Binary field (View > Bits): it shows the last
@@ -178,6 +182,7 @@ private:
     wxMenu* m_viewMenu = nullptr;
     std::unique_ptr<tallyvox::history::History> m_history;
     HistoryList* m_historyList = nullptr;
+    wxTimer m_historyWatch;
     BitPanel* m_bitPanel = nullptr;
     // The last evaluation shown, of the line and type it was computed for.
     std::string m_lastLine;
