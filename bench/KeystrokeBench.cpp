@@ -13,10 +13,10 @@
 //
 // With --after-switch the window starts in its start type as at a user's
 // start, a line is typed, and the lists then choose another type (the first
-// --type, i64 unless given): the switch, which evaluates the line in the new
-// type, and the first three keystrokes after it are timed. Budget: the
-// switch and the first keystroke under 1 ms each. Once per process: the
-// first switch to a type is the case.
+// --type, i64 unless given): each choice that changes a list (the window
+// evaluates the line in the new type) and the first three keystrokes after
+// them are timed. Budget: each choice and the first keystroke under 1 ms.
+// Once per process: the first switch to a type is the case.
 //
 //   keystroke_bench [--iterations N] [--bits] [--after-switch] [--type NAME]...
 // N timed steps per shape, default 300; --type chooses the types (i64, f32...).
@@ -150,23 +150,33 @@ double Percentile(std::vector<double> values, double p)
     return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
-// Chooses `type` in the two lists as a user does: the list's choice event
-// follows each selection, and the window evaluates the line in the new type.
-double ChooseType(wxWindow* frame, PrimitiveType type)
+// Chooses `type` in the two lists as a user does: a list whose selection
+// changes raises its choice event, and the window evaluates the line in the
+// new type. The time of each list's choice, in microseconds; 0 for a list
+// left as it was.
+std::pair<double, double> ChooseType(wxWindow* frame, PrimitiveType type)
 {
     const tallyvox::PrimitiveTypeInfo& info = tallyvox::InfoOf(type);
-    const Clock::time_point start = Clock::now();
+    double times[2] = {0, 0};
+    int n = 0;
     for (const auto& [id, text] : {std::pair{MacCalculatorMainFrame::ID_KIND_CHOICE, info.kind},
              std::pair{MacCalculatorMainFrame::ID_WIDTH_CHOICE, info.width}}) {
         auto* choice = wxDynamicCast(wxWindow::FindWindowById(id, frame), wxChoice);
         const int item = choice->FindString(wxString::FromUTF8(text.data(), text.size()));
-        choice->SetSelection(item);
-        wxCommandEvent chosen(wxEVT_CHOICE, id);
-        chosen.SetEventObject(choice);
-        chosen.SetInt(item);
-        choice->GetEventHandler()->ProcessEvent(chosen);
+        if (item != choice->GetSelection()) {
+            const Clock::time_point start = Clock::now();
+            choice->SetSelection(item);
+            wxCommandEvent chosen(wxEVT_CHOICE, id);
+            chosen.SetEventObject(choice);
+            chosen.SetInt(item);
+            choice->GetEventHandler()->ProcessEvent(chosen);
+            times[n] = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            // The window is drawn between two choices.
+            Settle(100);
+        }
+        ++n;
     }
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    return {times[0], times[1]};
 }
 
 // The window as a user meets it: a keystroke in the start type, then the
@@ -183,7 +193,7 @@ bool FirstKeystrokeAfterSwitch(wxWindow* frame, wxTextCtrl* equation, EventStamp
         return false;
     const double inStartType = step.eventToLabels;
     Settle(100);
-    const double switchTime = ChooseType(frame, type);
+    const auto [kindTime, widthTime] = ChooseType(frame, type);
     Settle(100);
     std::vector<double> steps;
     std::string line = tallyvox::bench::ShortLine(type);
@@ -194,11 +204,13 @@ bool FirstKeystrokeAfterSwitch(wxWindow* frame, wxTextCtrl* equation, EventStamp
         steps.push_back(step.eventToLabels);
         Settle(50);
     }
-    const bool met = switchTime < budgetMicroseconds && steps.front() < budgetMicroseconds;
-    std::printf("%-5s %12s %12s %12s %12s %12s  %s\n", "type", "start_us", "switch_us", "first_us", "second_us",
-        "third_us", "budget 1000 us (switch and first)");
-    std::printf("%-5s %12.1f %12.1f %12.1f %12.1f %12.1f  %s\n", std::string(tallyvox::InfoOf(type).name).c_str(),
-        inStartType, switchTime, steps[0], steps[1], steps[2], met ? "PASS" : "FAIL");
+    const bool met = kindTime < budgetMicroseconds && widthTime < budgetMicroseconds
+        && steps.front() < budgetMicroseconds;
+    std::printf("%-5s %12s %12s %12s %12s %12s %12s  %s\n", "type", "start_us", "kind_us", "width_us", "first_us",
+        "second_us", "third_us", "budget 1000 us (each choice and the first keystroke)");
+    std::printf("%-5s %12.1f %12.1f %12.1f %12.1f %12.1f %12.1f  %s\n",
+        std::string(tallyvox::InfoOf(type).name).c_str(), inStartType, kindTime, widthTime, steps[0], steps[1],
+        steps[2], met ? "PASS" : "FAIL");
     return true;
 }
 
