@@ -271,8 +271,9 @@ void MacCalculatorMainFrame::OnFirstPaint(wxPaintEvent& event)
 void MacCalculatorMainFrame::AfterFirstDrawing()
 {
     FixMinimumWidth();
-    // Every size a result text may be fitted to is measured once now, while
-    // the window waits for input, one size per idle turn.
+    // The font sizes that the longest result texts of every type need are
+    // loaded now, while the window waits for input, one size per idle turn,
+    // rather than on the keystroke that first shows such a text.
     Bind(wxEVT_IDLE, &MacCalculatorMainFrame::MeasureFontSizesWhenIdle, this);
 }
 
