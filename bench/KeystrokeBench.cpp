@@ -11,7 +11,14 @@
 // float, the anatomy with the exact decimal value); the panel's bits are
 // checked too. Budget: the 99th percentile under 1 ms.
 //
-//   keystroke_bench [--iterations N] [--bits] [--type NAME]...
+// With --after-switch the window starts in its start type as at a user's
+// start, a line is typed, and the lists then choose another type (the first
+// --type, i64 unless given): each choice that changes a list (the window
+// evaluates the line in the new type) and the first three keystrokes after
+// them are timed. Budget: each choice and the first keystroke under 1 ms.
+// Once per process: the first switch to a type is the case.
+//
+//   keystroke_bench [--iterations N] [--bits] [--after-switch] [--type NAME]...
 // N timed steps per shape, default 300; --type chooses the types (i64, f32...).
 // The window's settings and history go to a temporary folder.
 #include "BitPanel.h"
@@ -19,6 +26,7 @@
 #include "TallyvoxCalculatorMainFrame.h"
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/init.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
@@ -31,6 +39,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -141,23 +150,90 @@ double Percentile(std::vector<double> values, double p)
     return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
+// Chooses `type` in the two lists as a user does: a list whose selection
+// changes raises its choice event, and the window evaluates the line in the
+// new type. The time of each list's choice, in microseconds; 0 for a list
+// left as it was.
+std::pair<double, double> ChooseType(wxWindow* frame, PrimitiveType type)
+{
+    const tallyvox::PrimitiveTypeInfo& info = tallyvox::InfoOf(type);
+    double times[2] = {0, 0};
+    int n = 0;
+    for (const auto& [id, text] : {std::pair{MacCalculatorMainFrame::ID_KIND_CHOICE, info.kind},
+             std::pair{MacCalculatorMainFrame::ID_WIDTH_CHOICE, info.width}}) {
+        auto* choice = wxDynamicCast(wxWindow::FindWindowById(id, frame), wxChoice);
+        const int item = choice->FindString(wxString::FromUTF8(text.data(), text.size()));
+        if (item != choice->GetSelection()) {
+            const Clock::time_point start = Clock::now();
+            choice->SetSelection(item);
+            wxCommandEvent chosen(wxEVT_CHOICE, id);
+            chosen.SetEventObject(choice);
+            chosen.SetInt(item);
+            choice->GetEventHandler()->ProcessEvent(chosen);
+            times[n] = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            // The window is drawn between two choices.
+            Settle(100);
+        }
+        ++n;
+    }
+    return {times[0], times[1]};
+}
+
+// The window as a user meets it: a keystroke in the start type, then the
+// first choice of another type in the lists (the window evaluates the line
+// in it), the window drawn, and the first keystrokes in that type. Once per
+// process, since the first switch is the case; false when a field shows the
+// wrong text.
+bool FirstKeystrokeAfterSwitch(wxWindow* frame, wxTextCtrl* equation, EventStamp& stamp, PrimitiveType type)
+{
+    const PrimitiveType startType = tallyvox::defaultPrimitiveType;
+    const std::string startLine = tallyvox::bench::ShortLine(startType);
+    Step step{};
+    if (!TimedStep(frame, equation, nullptr, stamp, startLine, Expected(startType, startLine), step))
+        return false;
+    const double inStartType = step.eventToLabels;
+    Settle(100);
+    const auto [kindTime, widthTime] = ChooseType(frame, type);
+    Settle(100);
+    std::vector<double> steps;
+    std::string line = tallyvox::bench::ShortLine(type);
+    for (int n = 0; n < 3; ++n) {
+        line = Variant(line);
+        if (!TimedStep(frame, equation, nullptr, stamp, line, Expected(type, line), step))
+            return false;
+        steps.push_back(step.eventToLabels);
+        Settle(50);
+    }
+    const bool met = kindTime < budgetMicroseconds && widthTime < budgetMicroseconds
+        && steps.front() < budgetMicroseconds;
+    std::printf("%-5s %12s %12s %12s %12s %12s %12s  %s\n", "type", "start_us", "kind_us", "width_us", "first_us",
+        "second_us", "third_us", "budget 1000 us (each choice and the first keystroke)");
+    std::printf("%-5s %12.1f %12.1f %12.1f %12.1f %12.1f %12.1f  %s\n",
+        std::string(tallyvox::InfoOf(type).name).c_str(), inStartType, kindTime, widthTime, steps[0], steps[1],
+        steps[2], met ? "PASS" : "FAIL");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     long iterations = 300;
     bool bits = false;
+    bool afterSwitch = false;
     std::vector<PrimitiveType> chosen;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--iterations") == 0 && i + 1 < argc) {
             iterations = std::strtol(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--after-switch") == 0) {
+            afterSwitch = true;
         } else if (std::strcmp(argv[i], "--bits") == 0) {
             bits = true;
         } else if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc
                    && tallyvox::PrimitiveTypeFromName(argv[i + 1])) {
             chosen.push_back(*tallyvox::PrimitiveTypeFromName(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: %s [--iterations N] [--bits] [--type NAME]...\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--iterations N] [--bits] [--after-switch] [--type NAME]...\n", argv[0]);
             return 2;
         }
     }
@@ -201,6 +277,18 @@ int main(int argc, char** argv)
         wxTextCtrl);
     EventStamp stamp;
     equation->PushEventHandler(&stamp);
+
+    if (afterSwitch) {
+        const PrimitiveType type = chosen.empty() ? PrimitiveType::Int64 : chosen.front();
+        const bool shown = FirstKeystrokeAfterSwitch(frame, equation, stamp, type);
+        equation->PopEventHandler(false);
+        frame->Destroy();
+        Settle(50);
+        wxEntryCleanup();
+        std::error_code ignored;
+        std::filesystem::remove_all(saved, ignored);
+        return shown ? 0 : 1;
+    }
 
     const std::vector<PrimitiveType> types = !chosen.empty() ? chosen
         : bits ? std::vector<PrimitiveType>{PrimitiveType::Int64, PrimitiveType::UInt64, PrimitiveType::Float64}

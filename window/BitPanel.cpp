@@ -127,8 +127,8 @@ public:
         Bind(wxEVT_KEY_DOWN, &BitGrid::OnKey, this);
         Bind(wxEVT_LEFT_DOWN, &BitGrid::OnClick, this);
         Bind(wxEVT_CONTEXT_MENU, &BitGrid::OnContextMenu, this);
-        Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) { Refresh(); event.Skip(); });
-        Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) { Refresh(); event.Skip(); });
+        Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) { FocusChanged(true); event.Skip(); });
+        Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) { FocusChanged(false); event.Skip(); });
         Measure();
     }
 
@@ -313,6 +313,15 @@ private:
                 }
             }
         }
+    }
+
+    // The focused bit is marked, and named under the bits, only while the
+    // grid has the focus.
+    void FocusChanged(bool focused)
+    {
+        m_panel->m_gridFocused = focused;
+        m_panel->FocusMoved();
+        Refresh();
     }
 
     void Move(unsigned to, bool extend)
@@ -619,11 +628,18 @@ void BitPanel::FocusMoved()
 {
     const wxString focused =
         wxString::Format(_("Focused: %s"), wxString::FromUTF8(tallyvox::BitDescription(m_type, m_focus, m_pattern)));
-    if (m_focusText->GetLabelText() != focused) {
-        m_focusText->SetLabelText(focused);
+    if (m_focusDescription != focused) {
+        m_focusDescription = focused;
         // The grid's accessible description follows the focused bit, so that
         // a screen reader can read it from the Tab stop itself.
         accessibility::DescribeControl(m_grid, focused);
+    }
+    // Under the bits only while they have the focus: typing in the line
+    // leaves the panel's focused bit, which it then does not name.
+    const wxString shown = m_gridFocused ? focused : wxString();
+    if (m_focusText->GetLabelText() != shown) {
+        m_focusText->SetLabelText(shown);
+        Layout();
     }
     if (m_ranged && m_active)
         ShowStatus(wxString::FromUTF8(

@@ -60,7 +60,7 @@ public:
     bool Dimmed() const { return !m_active; }
     unsigned FocusedBit() const { return m_focus; }
     unsigned RowLength() const;
-    // "Focused: bit 5, 1".
+    // "Focused: bit 5, 1" while the bits have the focus; empty otherwise.
     wxString FocusedText() const;
     // The range shown ("bits 7:4 = 0xa = 10") or the last message.
     wxString StatusText() const;
@@ -109,6 +109,8 @@ private:
     std::string m_line;
     tallyvox::Evaluation m_evaluation;
     unsigned m_focus = 0;
+    bool m_gridFocused = false;
+    wxString m_focusDescription; // the grid's accessible description
     unsigned m_anchor = 0;
     bool m_ranged = false;
 };

@@ -271,6 +271,19 @@ void MacCalculatorMainFrame::OnFirstPaint(wxPaintEvent& event)
 void MacCalculatorMainFrame::AfterFirstDrawing()
 {
     FixMinimumWidth();
+    // The font sizes that the longest result texts of every type need are
+    // loaded now, while the window waits for input, one size per idle turn,
+    // rather than on the keystroke that first shows such a text.
+    Bind(wxEVT_IDLE, &MacCalculatorMainFrame::MeasureFontSizesWhenIdle, this);
+}
+
+void MacCalculatorMainFrame::MeasureFontSizesWhenIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (m_resultFitter.MeasureNextSize())
+        event.RequestMore();
+    else
+        Unbind(wxEVT_IDLE, &MacCalculatorMainFrame::MeasureFontSizesWhenIdle, this);
 }
 
 void MacCalculatorMainFrame::OnClose(wxCloseEvent& event)

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 class wxButton;
+class wxIdleEvent;
 class wxChoice;
 class wxMenu;
 class wxMenuBar;
@@ -93,6 +94,7 @@ private:
     void FixMinimumWidth();
     void OnShown(wxShowEvent& event);
     void OnFirstPaint(wxPaintEvent& event);
+    void MeasureFontSizesWhenIdle(wxIdleEvent& event);
 
     // One font object for the window and all its controls: controls that
     // share it compare equal at once when it is set, where equal fonts held

@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <set>
 #include <string>
@@ -72,6 +73,39 @@ const wxString& PrintableAscii()
 // Texts up to this length are measured by their length where the face has
 // a fixed width.
 constexpr size_t longestCountedText = 256;
+
+// The size, in hundredths of a point, for a text `normalWidth` pixels wide in
+// the normal size to fit `width`: the largest size in steps of a tenth of a
+// point, down to `smallest`. `fits(size)` tells whether the text fits at a
+// size, or nothing when it cannot tell yet; the search then gives nothing.
+template <typename Fits>
+std::optional<int> SizeToFit(int normal, int smallest, int width, int normalWidth, Fits&& fits)
+{
+    int size = normal;
+    if (width <= 0 || normalWidth < width)
+        return size;
+    // Text width grows nearly in proportion to the font size: start from
+    // the proportional size and correct it by measuring.
+    size = static_cast<int>(double(normal) * (width - 1) / normalWidth) / sizeStep * sizeStep;
+    size = std::clamp(size, smallest, normal - sizeStep);
+    while (size > smallest) {
+        const std::optional<bool> fitting = fits(size);
+        if (!fitting)
+            return std::nullopt;
+        if (*fitting)
+            break;
+        size = std::max(smallest, size - sizeStep);
+    }
+    while (size + sizeStep < normal) {
+        const std::optional<bool> fitting = fits(size + sizeStep);
+        if (!fitting)
+            return std::nullopt;
+        if (!*fitting)
+            break;
+        size += sizeStep;
+    }
+    return size;
+}
 
 } // namespace
 
@@ -188,24 +222,54 @@ void ResultFieldFitter::Fit(wxStaticText* field)
     // A text fits when it ends at least a pixel inside the field: extents are
     // rounded to whole pixels, and the label would otherwise lose its last
     // fraction of a pixel to the ellipsis.
-    const auto fits = [&](const wxFont& font) { return TextWidth(field, text, font) < width; };
-    const int normal = Hundredths(m_normalPoints);
-    const int smallest = Hundredths(minimumReadablePoints);
-    int size = normal;
-    const int normalWidth = TextWidth(field, text, m_normalFont);
-    if (width > 0 && normalWidth >= width) {
-        // Text width grows nearly in proportion to the font size: start from
-        // the proportional size and correct it by measuring.
-        size = static_cast<int>(double(normal) * (width - 1) / normalWidth) / sizeStep * sizeStep;
-        size = std::clamp(size, smallest, normal - sizeStep);
-        while (size > smallest && !fits(FontOfSize(size / 100.0)))
-            size = std::max(smallest, size - sizeStep);
-        while (size + sizeStep < normal && fits(FontOfSize((size + sizeStep) / 100.0)))
-            size += sizeStep;
-    }
+    const auto fits = [&](int size) {
+        return std::optional<bool>(TextWidth(field, text, FontOfSize(size / 100.0)) < width);
+    };
+    const int size = *SizeToFit(Hundredths(m_normalPoints), Hundredths(minimumReadablePoints), width,
+                                TextWidth(field, text, m_normalFont), fits);
     const wxFont& font = FontOfSize(size / 100.0);
     if (Hundredths(field->GetFont().GetFractionalPointSize()) != size)
         field->SetFont(font);
+}
+
+bool ResultFieldFitter::MeasureNextSize()
+{
+    if (!m_sizesPlanned) {
+        // The longest text of each field in every type, at the field's
+        // width now; the types' binary texts, for one, have one length each.
+        m_sizesPlanned = true;
+        for (const Field& managed : m_fields) {
+            std::set<wxString> texts;
+            for (const tallyvox::ResultTexts& shown : ExtremeTexts())
+                texts.insert(wxString::FromUTF8(shown.*managed.shows));
+            for (const wxString& text : texts)
+                m_sizesToMeasure.push_back({managed.field, text});
+        }
+    }
+    while (!m_sizesToMeasure.empty()) {
+        const auto& [field, text] = m_sizesToMeasure.front();
+        const int width = field->GetClientSize().x;
+        std::optional<int> missing;
+        const auto fits = [&](int size) -> std::optional<bool> {
+            if (m_advances.count(size) == 0) {
+                missing = size;
+                return std::nullopt;
+            }
+            return TextWidth(field, text, FontOfSize(size / 100.0)) < width;
+        };
+        const int normal = Hundredths(m_normalPoints);
+        if (m_advances.count(normal) == 0)
+            missing = normal;
+        else
+            SizeToFit(normal, Hundredths(minimumReadablePoints), width, TextWidth(field, text, m_normalFont), fits);
+        if (missing) {
+            // One size a call: the search goes on from there at the next.
+            TextWidth(field, wxString(wxT('0')), FontOfSize(*missing / 100.0));
+            return true;
+        }
+        m_sizesToMeasure.pop_front();
+    }
+    return false;
 }
 
 double ResultFieldFitter::PointsOf(const wxStaticText* field)

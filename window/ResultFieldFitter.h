@@ -11,6 +11,7 @@
 #include <wx/font.h>
 #include <wx/string.h>
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,6 +58,14 @@ public:
     // the client area.
     int ClientWidthForLongestTexts(int limit);
 
+    // Measures the face at the next size that a fit of the longest text of
+    // a field in some type tries at the field's width now, if one is left
+    // unmeasured; false when none is. The first measurement at a size loads
+    // the font in that size, 1.5 to 2.5 ms each, and a fit may try several
+    // sizes: the first 64-digit binary text alone took 11 ms. Run from idle
+    // time, one size a call, so that no keystroke waits for it.
+    bool MeasureNextSize();
+
     // The font size the field shows its text in now, in points.
     static double PointsOf(const wxStaticText* field);
 
@@ -90,6 +99,13 @@ private:
         wxString shortForm;
     };
     std::map<const wxStaticText*, ShortForm> m_shortForms;
+    // The fits MeasureNextSize has still to go through.
+    struct PlannedFit {
+        wxStaticText* field;
+        wxString text;
+    };
+    std::deque<PlannedFit> m_sizesToMeasure;
+    bool m_sizesPlanned = false;
 };
 
 #endif

@@ -28,6 +28,9 @@
 
 namespace {
 
+// How often the shown history list looks for lines other programs kept.
+constexpr int historyWatchMs = 1000;
+
 TallyvoxCalculatorMainFrame::MessageBoxFunction& MessageBoxHook()
 {
     static TallyvoxCalculatorMainFrame::MessageBoxFunction hook;
@@ -132,6 +135,8 @@ TallyvoxCalculatorMainFrame::TallyvoxCalculatorMainFrame(wxWindow* parent, int i
     m_equationText->ChangeValue(wxT("0"));
     m_equationText->SetSelection(-1, -1);
     m_equationText->Bind(wxEVT_TEXT_PASTE, &TallyvoxCalculatorMainFrame::OnEquationPaste, this);
+    m_equationText->Bind(wxEVT_TEXT_MAXLEN, &TallyvoxCalculatorMainFrame::OnEquationFull, this);
+    m_historyWatch.Bind(wxEVT_TIMER, &TallyvoxCalculatorMainFrame::WatchHistoryFile, this);
     m_equationText->Bind(wxEVT_KEY_DOWN, &TallyvoxCalculatorMainFrame::OnEquationKey, this);
     m_undo.Reset(CurrentLineState());
     ConnectCopyCommands();
@@ -250,19 +255,22 @@ void TallyvoxCalculatorMainFrame::OnEquationKey(wxKeyEvent& event)
     switch (event.GetKeyCode()) {
     case WXK_UP:
     case WXK_NUMPAD_UP:
-        if (m_history->Recall().Position() == 0)
-            m_history->Refresh();
+        if (m_history->Recall().Position() == 0 && m_history->Refresh() && m_historyList != nullptr)
+            m_historyList->Refresh();
         Recall(m_history->Recall().Older(std::string(m_equationText->GetValue().utf8_str()),
                                          SelectedType().value_or(tallyvox::defaultPrimitiveType)));
+        FollowRecallInHistoryList();
         return;
     case WXK_DOWN:
     case WXK_NUMPAD_DOWN:
         Recall(m_history->Recall().Newer());
+        FollowRecallInHistoryList();
         return;
     case WXK_ESCAPE:
         if (m_history->Recall().Position() == 0)
             break;
         Recall(m_history->Recall().Back());
+        FollowRecallInHistoryList();
         return;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
@@ -319,11 +327,23 @@ void TallyvoxCalculatorMainFrame::OnEquationPaste(wxClipboardTextEvent& event)
     }
     // A cut line could still be valid and show a value the user never
     // typed: the paste is refused whole, and the line and results stay.
+    RefuseLongerLine(_("Paste refused"), length);
+}
+
+void TallyvoxCalculatorMainFrame::OnEquationFull(wxCommandEvent&)
+{
+    // The field holds the most it accepts and the toolkit dropped what was
+    // typed: the same notice as for a paste that would not fit.
+    const auto length = static_cast<std::size_t>(m_equationText->GetLastPosition()) + 1;
+    RefuseLongerLine(_("Typing refused"), length);
+}
+
+void TallyvoxCalculatorMainFrame::RefuseLongerLine(const wxString& title, std::size_t length)
+{
     wxBell();
-    ShowNotice(_("Paste refused"),
-               wxString::Format(_("The line would have %zu characters; at most %zu are accepted. "
-                                  "The line is unchanged."),
-                                length, tallyvox::maxEquationLength));
+    ShowNotice(title, wxString::Format(_("The line would have %zu characters; at most %zu are accepted. "
+                                         "The line is unchanged."),
+                                       length, tallyvox::maxEquationLength));
 }
 
 TallyvoxCalculatorMainFrame::~TallyvoxCalculatorMainFrame() = default;
@@ -354,7 +374,10 @@ void TallyvoxCalculatorMainFrame::OnHelp(wxCommandEvent&)
 void TallyvoxCalculatorMainFrame::EquationChanged(wxCommandEvent&)
 {
     // An edited line is the draft again, whatever it was recalled from.
+    const bool recalled = m_history->Recall().Position() != 0;
     m_history->Recall().Reset();
+    if (recalled)
+        FollowRecallInHistoryList();
     if (m_nextChangeIsStep)
         m_undo.Replaced(CurrentLineState());
     else
@@ -712,7 +735,12 @@ void TallyvoxCalculatorMainFrame::ShowHistoryPanel(bool shown)
         m_historyList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &TallyvoxCalculatorMainFrame::OnHistoryActivated, this);
         m_historyList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryContextMenu,
                             this);
+        // Lines that another window or a terminal keeps appear while the
+        // list is shown: the file is looked at once a second (one stat when
+        // nothing changed), never on a keystroke.
+        m_historyWatch.Start(historyWatchMs);
     } else {
+        m_historyWatch.Stop();
         if (m_historyList->HasFocus() || FindFocus() == m_historyList)
             m_equationText->SetFocus();
         GetSizer()->Detach(m_historyList);
@@ -736,7 +764,24 @@ void TallyvoxCalculatorMainFrame::KeepLine()
         return;
     if (m_history->Keep(m_lastLine, m_lastType, m_lastEvaluation) && m_historyList != nullptr)
         m_historyList->Refresh();
+    FollowRecallInHistoryList();
     ShowHistoryNotice();
+}
+
+void TallyvoxCalculatorMainFrame::FollowRecallInHistoryList()
+{
+    if (m_historyList != nullptr)
+        m_historyList->ShowRecalled(m_history->Recall().Position());
+}
+
+void TallyvoxCalculatorMainFrame::WatchHistoryFile(wxTimerEvent&)
+{
+    // While a line is recalled the list and the recall stay as they are;
+    // what others kept comes in once the line is the draft again.
+    if (m_historyList == nullptr || m_history->Recall().Position() != 0)
+        return;
+    if (m_history->Refresh())
+        m_historyList->Refresh();
 }
 
 void TallyvoxCalculatorMainFrame::Recall(const std::optional<tallyvox::history::RecallCursor::Line>& line)
@@ -781,7 +826,10 @@ void TallyvoxCalculatorMainFrame::OnHistoryContextMenu(wxDataViewEvent& event)
                     wxString::Format(_("Copy %s"), wxString::FromUTF8(tallyvox::views[n].accessibleName)));
     menu.AppendSeparator();
     menu.Append(ID_HISTORY_DELETE, _("&Delete"));
+    // The rows stay the entries they are while the menu is open.
+    m_historyWatch.Stop();
     const int chosen = m_historyList->GetPopupMenuSelectionFromUser(menu);
+    m_historyWatch.Start(historyWatchMs);
     if (chosen == wxID_NONE)
         return;
     const tallyvox::history::Entry entry = m_history->Entries()[std::size_t(index)];

@@ -126,6 +126,10 @@ private:
     // A paste that would make the line longer than the field's limit is
     // refused whole: the line and the results stay, and a notice says why.
     void OnEquationPaste(wxClipboardTextEvent& event);
+    // Typing into a line that has the most characters accepted: the toolkit
+    // drops the character, and the same notice says why.
+    void OnEquationFull(wxCommandEvent& event);
+    void RefuseLongerLine(const wxString& title, std::size_t length);
     void ShowNotice(const wxString& title, const wxString& text);
     void PlaceNotice();
 
@@ -144,6 +148,10 @@ private:
     void OnHistoryContextMenu(wxDataViewEvent& event);
     void ShowHistoryPanel(bool shown);
     void ShowHistoryNotice();
+    // The list's selection is the recalled entry; nothing at the draft.
+    void FollowRecallInHistoryList();
+    // Takes in what other programs kept, while the list is shown.
+    void WatchHistoryFile(wxTimerEvent& event);
     static bool Confirm(const wxString& message, const wxString& caption);
 
     // The bit panel under the Binary field (View > Bits): it shows the last
@@ -174,6 +182,7 @@ private:
     wxMenu* m_viewMenu = nullptr;
     std::unique_ptr<tallyvox::history::History> m_history;
     HistoryList* m_historyList = nullptr;
+    wxTimer m_historyWatch;
     BitPanel* m_bitPanel = nullptr;
     // The last evaluation shown, of the line and type it was computed for.
     std::string m_lastLine;

@@ -209,13 +209,20 @@ class HistoryByKeyboard(CalculatorSession):
         self.assertIsNotNone(history, "no table named History after Ctrl+H")
         cells = lambda: [text_of(c) or c.get_name() for c in walk(history) if c.get_role_name() == "table cell"]
         self.assertTrue(wait_until(lambda: "6*7" in cells() and "1+1" in cells()), cells())
-        # Up recalls the newest kept line without leaving the field.
+        # Up recalls the newest kept line without leaving the field; the
+        # table's selected row is the entry recalled, none at the draft.
+        selected = lambda: list(Atspi.Table.get_selected_rows(history))
+        self.assertEqual(selected(), [])
         key("Up")
         self.assertTrue(wait_until(lambda: text_of(equation) == "1+1"), text_of(equation))
+        self.assertTrue(wait_until(lambda: selected() == [1]), selected())
         key("Up")
         self.assertTrue(wait_until(lambda: text_of(equation) == "6*7"), text_of(equation))
+        self.assertTrue(wait_until(lambda: selected() == [0]), selected())
         self.assertTrue(has_state(equation, Atspi.StateType.FOCUSED))
         self.assertTrue(wait_until(lambda: text_of(self.find_one("label", "Int")) == "42"))
+        key("Escape")
+        self.assertTrue(wait_until(lambda: selected() == []), selected())
 class BitPanel(CalculatorSession):
     """The bit panel, shown with Ctrl+B, used with the keyboard alone. The
     window keeps whether the panel is shown in its settings, so each test runs
@@ -268,6 +275,13 @@ class BitPanel(CalculatorSession):
         key("space")
         self.assertTrue(wait_until(lambda: text_of(equation) == "5"), text_of(equation))
         self.assertTrue(wait_until(lambda: self.field_texts()["Int"] == "5"), self.field_texts())
+
+        # Back in the line, the panel names no focused bit; the bits' own
+        # description still does.
+        key("shift+Tab")
+        self.assertTrue(wait_until(lambda: has_state(equation, Atspi.StateType.FOCUSED)), describe(self.focused()))
+        self.assertTrue(wait_until(lambda: text_of(focused_bit) == ""), text_of(focused_bit))
+        self.assertEqual(bits.get_description(), "Focused: bit 3, 0")
 
 
 if __name__ == "__main__":

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -665,8 +666,12 @@ TEST_F(CalculatorWindow, KeepsItsSizeRulesAndShowsEveryControlWhole)
     }
 }
 
-TEST_F(CalculatorWindow, TakesAtMost500Characters)
+TEST_F(CalculatorWindow, TakesAtMost500CharactersAndSaysSoWhenTypingGoesPast)
 {
+    std::vector<wxString> notices;
+    TallyvoxCalculatorMainFrame::SetNoticeFunction([&](wxWindow*, const wxString& title, const wxString& text) {
+        notices.push_back(title + ": " + text);
+    });
     // 250 ones added up: 499 characters.
     wxString line = "1";
     for (int n = 1; n < 250; ++n)
@@ -675,10 +680,27 @@ TEST_F(CalculatorWindow, TakesAtMost500Characters)
     driver->Equation()->ChangeValue(line);
     driver->Equation()->SetInsertionPointEnd();
 
-    driver->Type("23");
+    // The 500th character is taken silently; the 501st is refused, as a
+    // paste that would not fit is, with the same notice.
+    driver->PressInEquation('2');
+    EXPECT_TRUE(notices.empty());
+    driver->PressInEquation('3');
+    WaitUntil([&] { return !notices.empty(); }, 2000);
     EXPECT_EQ(driver->EquationText().length(), 500u);
     EXPECT_TRUE(driver->EquationText().EndsWith("+12"));
     EXPECT_EQ(driver->Results().intText, "261");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Typing refused: The line would have 501 characters; at most 500 are accepted. "
+                          "The line is unchanged.");
+
+    // A key that replaces a selection of the full line makes it no longer.
+    driver->PressInEquation(WXK_LEFT, wxMOD_SHIFT);
+    driver->PressInEquation('5');
+    WaitUntil([&] { return driver->EquationText().EndsWith("+15"); }, 2000);
+    EXPECT_EQ(driver->EquationText().length(), 500u);
+    EXPECT_EQ(driver->Results().intText, "264");
+    EXPECT_EQ(notices.size(), 1u);
+    TallyvoxCalculatorMainFrame::SetNoticeFunction(nullptr);
 }
 
 } // namespace
@@ -1471,12 +1493,176 @@ TEST_F(CalculatorWindow, HistoryPanelListsRecallsAndClears)
     rows = wxDynamicCast(frame->FindWindow(Main::ID_HISTORY_LIST), wxDataViewListCtrl);
     ASSERT_EQ(rows->GetItemCount(), 1);
     EXPECT_EQ(rows->GetTextValue(0, 1), "uInt 64-bit");
-    EXPECT_EQ(rows->GetTextValue(0, 2), "128");
+    EXPECT_EQ(rows->GetTextValue(0, 2), "+128");
     SaveScreenshot(frame, "tallyvox-history-panel-start.png");
     frame->SetSize(wxSize(frame->GetMinSize().x, frame->GetSize().y));
     WaitUntil([&] { return frame->GetSize().x == frame->GetMinSize().x; }, 1000);
     Settle(200);
     SaveScreenshot(frame, "tallyvox-history-panel-minimum.png");
+}
+
+namespace {
+
+wxDataViewListCtrl* ShowHistoryList(TallyvoxCalculatorMainFrame* frame, CalculatorDriver& driver)
+{
+    driver.PressInEquation('h', wxMOD_CONTROL);
+    WaitUntil([&] { return frame->FindWindow(TallyvoxCalculatorMainFrame::ID_HISTORY_LIST) != nullptr; });
+    Settle(100);
+    return wxDynamicCast(frame->FindWindow(TallyvoxCalculatorMainFrame::ID_HISTORY_LIST), wxDataViewListCtrl);
+}
+
+// Whether row `row` of the list is scrolled into view.
+bool RowInView(wxDataViewListCtrl* rows, int row)
+{
+    GtkTreePath* start = nullptr;
+    GtkTreePath* end = nullptr;
+    if (!gtk_tree_view_get_visible_range(GTK_TREE_VIEW(rows->GtkGetTreeView()), &start, &end))
+        return false;
+    const int first = gtk_tree_path_get_indices(start)[0];
+    const int last = gtk_tree_path_get_indices(end)[0];
+    gtk_tree_path_free(start);
+    gtk_tree_path_free(end);
+    return first <= row && row <= last;
+}
+
+// Keeps `line` in `type` as another program does: through a history file
+// object of its own, on the file the window uses.
+void KeepElsewhere(const std::string& line, tallyvox::PrimitiveType type, std::int64_t time)
+{
+    tallyvox::history::HistoryFile other(tallyvox::history::HistoryFile::DefaultPath());
+    tallyvox::EquationSolver solver;
+    ASSERT_TRUE(other.Append({line, type, tallyvox::EvaluateEquation(solver, type, line).texts, time}));
+}
+
+} // namespace
+
+TEST_F(CalculatorWindow, HistoryListShowsEachValueInItsKindsViewWholeOrEndingInAnEllipsis)
+{
+    // 444 kept in u8 is 188 (Int -68), read as the unsigned value it is.
+    driver->Choose(driver->Kind(), "uInt");
+    driver->Choose(driver->Width(), "8-bit");
+    driver->Retype("444");
+    driver->PressInEquation(WXK_RETURN);
+    driver->Choose(driver->Kind(), "Int");
+    driver->Choose(driver->Width(), "8-bit");
+    driver->PressInEquation(WXK_RETURN);
+    driver->Choose(driver->Kind(), "Float");
+    driver->Choose(driver->Width(), "64-bit");
+    driver->Retype("1e300");
+    driver->PressInEquation(WXK_RETURN);
+    wxDataViewListCtrl* rows = ShowHistoryList(frame, *driver);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItemCount(), 3);
+    EXPECT_EQ(rows->GetTextValue(0, 1), "uInt 8-bit");
+    EXPECT_EQ(rows->GetTextValue(0, 2), "+188");
+    EXPECT_EQ(rows->GetTextValue(1, 1), "Int 8-bit");
+    EXPECT_EQ(rows->GetTextValue(1, 2), "-68");
+    // 1e300 as C's printf("%f") writes the double: 301 digits.
+    const wxString exact = wxString::Format("%f", 1e300);
+    EXPECT_EQ(rows->GetTextValue(2, 2), exact);
+
+    // Too wide for its column, it ends in an ellipsis, in every column.
+    const int textWidth = rows->GetTextExtent(exact).x;
+    EXPECT_GT(textWidth, rows->GetColumn(2)->GetWidth());
+    for (unsigned column = 0; column < rows->GetColumnCount(); ++column) {
+        PangoEllipsizeMode mode = PANGO_ELLIPSIZE_NONE;
+        g_object_get(rows->GetColumn(column)->GetRenderer()->GetGtkHandle(), "ellipsize", &mode, nullptr);
+        EXPECT_EQ(mode, PANGO_ELLIPSIZE_END) << "column " << column;
+    }
+
+    // The context menu copies it whole: Copy Float is its fourth item.
+    PutOnClipboard("(before)");
+    const wxRect cell = rows->GetItemRect(rows->RowToItem(2), rows->GetColumn(2));
+    ASSERT_FALSE(cell.IsEmpty());
+    wxTimer pressKeys;
+    pressKeys.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        wxUIActionSimulator simulator;
+        for (int key : {WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RETURN}) {
+            simulator.Char(key);
+            wxMilliSleep(50);
+        }
+    });
+    pressKeys.StartOnce(400);
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(rows->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2));
+    Settle(30);
+    simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+    WaitUntil([] { return ClipboardText() != "(before)"; }, 3000);
+    EXPECT_EQ(ClipboardText(), exact);
+}
+
+TEST_F(CalculatorWindow, HistoryListFollowsOtherProgramsAndTheRecall)
+{
+    const std::int64_t now = std::int64_t(std::time(nullptr));
+    for (int n = 0; n < 12; ++n)
+        KeepElsewhere("1+" + std::to_string(n), tallyvox::PrimitiveType::Int32, now - 100 + n);
+    wxDataViewListCtrl* rows = ShowHistoryList(frame, *driver);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItemCount(), 12);
+    EXPECT_EQ(rows->GetSelectedRow(), wxNOT_FOUND);
+    EXPECT_TRUE(RowInView(rows, 11));
+
+    // Up and Down: the recalled entry is selected and in view.
+    driver->PressInEquation(WXK_UP);
+    EXPECT_EQ(driver->EquationText(), "1+11");
+    EXPECT_EQ(rows->GetSelectedRow(), 11);
+    for (int n = 0; n < 11; ++n)
+        driver->PressInEquation(WXK_UP);
+    EXPECT_EQ(driver->EquationText(), "1+0");
+    EXPECT_EQ(rows->GetSelectedRow(), 0);
+    Settle(100);
+    EXPECT_TRUE(RowInView(rows, 0));
+    for (int n = 0; n < 11; ++n)
+        driver->PressInEquation(WXK_DOWN);
+    EXPECT_EQ(rows->GetSelectedRow(), 11);
+    Settle(100);
+    EXPECT_TRUE(RowInView(rows, 11));
+    // Past the newest, back at the draft: nothing is selected.
+    driver->PressInEquation(WXK_DOWN);
+    EXPECT_EQ(driver->EquationText(), "0");
+    EXPECT_EQ(rows->GetSelectedRow(), wxNOT_FOUND);
+    // Escape, and an edit of a recalled line, go back to the draft too.
+    driver->PressInEquation(WXK_UP);
+    driver->PressInEquation(WXK_UP);
+    EXPECT_EQ(rows->GetSelectedRow(), 10);
+    driver->PressInEquation(WXK_ESCAPE);
+    EXPECT_EQ(rows->GetSelectedRow(), wxNOT_FOUND);
+    driver->PressInEquation(WXK_UP);
+    EXPECT_EQ(rows->GetSelectedRow(), 11);
+    driver->Type("0");
+    EXPECT_EQ(driver->EquationText(), "1+110");
+    EXPECT_EQ(rows->GetSelectedRow(), wxNOT_FOUND);
+
+    // A line kept in tallyvox-cli's terminal session appears while the
+    // list is shown, without a key pressed in the window.
+    const std::string command = std::string("printf '1000*70\\n' | '") + TALLYVOX_CLI_PATH + "' -i -t u16 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_TRUE(WaitUntil([&] { return rows->GetItemCount() == 13; }, 3000));
+    ASSERT_EQ(rows->GetItemCount(), 13);
+    EXPECT_EQ(rows->GetTextValue(12, 0), "1000*70");
+    EXPECT_EQ(rows->GetTextValue(12, 1), "uInt 16-bit");
+    EXPECT_EQ(rows->GetTextValue(12, 2), "+4464");
+    EXPECT_TRUE(RowInView(rows, 12));
+
+    // While a line is recalled, the recall and the rows stay; what another
+    // program kept meanwhile comes in once the line is the draft again.
+    driver->Retype("5");
+    driver->PressInEquation(WXK_UP);
+    EXPECT_EQ(rows->GetSelectedRow(), 12);
+    KeepElsewhere("2+2", tallyvox::PrimitiveType::Int32, now + 10);
+    Settle(1500);
+    EXPECT_EQ(rows->GetItemCount(), 13);
+    driver->PressInEquation(WXK_UP);
+    EXPECT_EQ(driver->EquationText(), "1+11");
+    EXPECT_EQ(rows->GetSelectedRow(), 11);
+    driver->PressInEquation(WXK_ESCAPE);
+    EXPECT_EQ(driver->EquationText(), "5");
+    EXPECT_TRUE(WaitUntil([&] { return rows->GetItemCount() == 14; }, 3000));
+    EXPECT_EQ(rows->GetTextValue(13, 0), "2+2");
+    EXPECT_EQ(rows->GetSelectedRow(), wxNOT_FOUND);
+    driver->PressInEquation(WXK_UP);
+    EXPECT_EQ(driver->EquationText(), "2+2");
+    EXPECT_EQ(rows->GetSelectedRow(), 13);
 }
 
 namespace {
@@ -1654,6 +1840,44 @@ TEST_F(BitPanelWindow, SpaceFlipsAnIntegerBitAndFlippingBackRestoresTheLine)
     driver->ClickAt(panel->BitScreenRect(7).GetPosition() + wxPoint(3, 3));
     EXPECT_EQ(driver->EquationText(), "(0)^0x80");
     EXPECT_EQ(driver->Results().intText, "-128");
+}
+
+TEST_F(BitPanelWindow, NamesTheFocusedBitOnlyWhileTheBitsHaveTheFocusAndAsTheyAreNow)
+{
+    Pick("Int", "8-bit", "37"); // 0b00100101
+    ShowPanel();
+    BitPanel* panel = Panel();
+    wxWindow* grid = panel->Grid();
+    EXPECT_EQ(panel->FocusedText(), "") << "named while the line has the focus";
+
+    driver->PressIn(grid, WXK_HOME);
+    driver->PressIn(grid, WXK_RIGHT);
+    driver->PressIn(grid, WXK_RIGHT);
+    EXPECT_EQ(panel->FocusedText(), "Focused: bit 5, 1");
+    driver->PressInEquation(WXK_END);
+    EXPECT_EQ(panel->FocusedText(), "");
+    driver->Type("+1");
+    EXPECT_EQ(panel->FocusedText(), "");
+
+    // Another type, and back to the bits with Tab: bit 5 of 38.0 in f32
+    // (0x42180000) as it is now.
+    driver->Choose(driver->Kind(), "Float");
+    ASSERT_EQ(Selected(driver->Width()), "32-bit");
+    EXPECT_EQ(panel->FocusedText(), "");
+    driver->PressInEquation(WXK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == grid; }, 2000));
+    EXPECT_EQ(panel->FocusedBit(), 5u);
+    EXPECT_EQ(panel->FocusedText(), "Focused: mantissa bit 5, 0");
+    // A new value while the bits have the focus.
+    driver->PressIn(grid, WXK_SPACE);
+    EXPECT_EQ(panel->BitsText(), "01000010000110000000000000100000");
+    EXPECT_EQ(panel->FocusedText(), "Focused: mantissa bit 5, 1");
+    driver->PressIn(grid, WXK_HOME);
+    EXPECT_EQ(panel->FocusedText(), "Focused: sign bit, 0");
+    driver->PressInEquation('z', wxMOD_CONTROL);
+    EXPECT_EQ(panel->FocusedText(), "");
+    driver->PressIn(grid, WXK_END);
+    EXPECT_EQ(panel->FocusedText(), "Focused: mantissa bit 0, 0");
 }
 
 TEST_F(BitPanelWindow, FlippingAFloatBitWritesALiteralOfTheNewPattern)
