@@ -21,6 +21,7 @@
 #include <gtk/gtk.h>
 #endif
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -163,27 +164,34 @@ void TallyvoxCalculatorMainFrame::ShowNotice(const wxString& title, const wxStri
         NoticeHook()(m_equationText, title, text);
         return;
     }
-    // A line in the strip at the bottom of the window, which takes no focus
-    // and moves no control: typing and clicking go on as before. It goes
-    // after a while, or with the next notice.
+    // Lines in the strip at the bottom of the window, which take no focus
+    // and move no control: typing and clicking go on as before. The strip
+    // grows to hold the whole text, wrapped to the window's width, and the
+    // window with it; it goes after a while, or with the next notice.
     if (m_noticeLine == nullptr) {
         m_noticeLine = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                        wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+                                        wxST_NO_AUTORESIZE);
         wxFont small = GetFont();
         small.SetFractionalPointSize(ResultFieldFitter::minimumReadablePoints + 1.5);
         m_noticeLine->SetFont(small);
         m_noticeLine->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
         accessibility::NameControl(m_noticeLine, wxT("Notice"));
-        m_noticeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_noticeLine->Hide(); });
+        m_noticeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            m_noticeLine->Hide();
+            PlaceNotice();
+        });
         Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
             event.Skip();
             CallAfter([this] { PlaceNotice(); });
         });
+        m_noticeStripHeight = GetSizer()->GetChildren().back()->GetMinSize().y;
     }
-    m_noticeLine->SetLabelText(title + ": " + text);
-    m_noticeLine->SetToolTip(title + ": " + text);
-    PlaceNotice();
+    // A title that the text itself begins with is not said twice.
+    m_noticeText = text.StartsWith(title) ? text : title + ": " + text;
+    m_noticeWrapWidth = 0;
+    m_noticeLine->SetToolTip(m_noticeText);
     m_noticeLine->Show();
+    PlaceNotice();
     m_noticeTimer.StartOnce(10000);
 }
 
@@ -191,10 +199,26 @@ void TallyvoxCalculatorMainFrame::PlaceNotice()
 {
     if (m_noticeLine == nullptr)
         return;
-    // Over the empty strip that ends the layout, the width of the window.
+    // Over the strip that ends the layout, the width of the window, which
+    // is as tall as the wrapped text while the notice shows.
     wxSizerItem* strip = GetSizer()->GetChildren().back();
+    const int width = std::max(GetClientSize().x - 12, 1);
+    int height = m_noticeStripHeight;
+    if (m_noticeLine->IsShown()) {
+        if (m_noticeWrapWidth != width) {
+            m_noticeLine->SetLabelText(m_noticeText);
+            m_noticeLine->Wrap(width);
+            m_noticeLine->InvalidateBestSize();
+            m_noticeWrapWidth = width;
+        }
+        height = std::max(height, m_noticeLine->GetBestSize().y + 4);
+    }
+    if (strip->GetMinSize().y != height) {
+        strip->AssignSpacer(wxSize(0, height));
+        FixHeightToLayout();
+    }
     const wxRect area = strip->GetRect();
-    m_noticeLine->SetSize(wxRect(6, area.y, GetClientSize().x - 12, area.height));
+    m_noticeLine->SetSize(wxRect(6, area.y, width, std::max(area.height, height)));
 }
 
 void TallyvoxCalculatorMainFrame::AddFileMenu()
@@ -706,8 +730,9 @@ void TallyvoxCalculatorMainFrame::ShowHistoryPanel(bool shown)
         m_historyList = new HistoryList(this, ID_HISTORY_LIST, *m_history);
         m_historyList->SetFont(GetFont());
         accessibility::NameControl(m_historyList, wxT("History"));
-        // Under the controls, above the strip at the bottom of the window.
-        GetSizer()->Insert(GetSizer()->GetItemCount() - 1, m_historyList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP,
+        // Under the controls, above the strip at the bottom of the window;
+        // it takes what the window grows taller.
+        GetSizer()->Insert(GetSizer()->GetItemCount() - 1, m_historyList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP,
                            6);
         m_historyList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &TallyvoxCalculatorMainFrame::OnHistoryActivated, this);
         m_historyList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryContextMenu,

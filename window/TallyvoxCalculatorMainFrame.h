@@ -169,6 +169,9 @@ private:
     void OnQuit(wxCommandEvent& event);
 
     wxStaticText* m_noticeLine = nullptr; // made when the first notice is shown
+    wxString m_noticeText;                // the whole text, unwrapped
+    int m_noticeWrapWidth = 0;            // the width it is wrapped to
+    int m_noticeStripHeight = 0;          // the strip's height without a notice
     wxTimer m_noticeTimer;
     wxMenu* m_editMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;
