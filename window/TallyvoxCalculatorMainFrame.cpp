@@ -7,7 +7,10 @@
 #include "Version.h"
 
 #include <wx/accel.h>
+#include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/clipbrd.h>
@@ -121,6 +124,14 @@ void AddUndoItems(GtkEntry*, GtkWidget* popup, gpointer data)
     gtk_menu_shell_prepend(GTK_MENU_SHELL(popup),
                            item("_Undo", TallyvoxCalculatorMainFrame::ID_UNDO_LINE, frame->CanUndoLine()));
     gtk_widget_show_all(popup);
+    // A menu whose pointer and keyboard grab is taken away (a click that
+    // closed it arriving while the grab was being set up, another program's
+    // grab) would stay open holding the toolkit's own grab, and every key
+    // typed would go to it instead of the window: it closes instead.
+    g_signal_connect(popup, "grab-broken-event", G_CALLBACK(+[](GtkWidget* menu, GdkEvent*, gpointer) -> gboolean {
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        return FALSE;
+    }), nullptr);
 }
 #endif
 
@@ -372,7 +383,55 @@ void TallyvoxCalculatorMainFrame::OnAbout(wxCommandEvent&)
 
 void TallyvoxCalculatorMainFrame::OnHelp(wxCommandEvent&)
 {
-    ShowMessageBox(HelpText(), wxT("Tallyvox Help"), wxOK | wxCENTRE);
+    if (MessageBoxHook())
+        MessageBoxHook()(HelpText(), wxT("Tallyvox Help"), wxOK | wxCENTRE);
+    else
+        ShowHelpDialog(this, HelpText());
+}
+
+void TallyvoxCalculatorMainFrame::ShowHelpDialog(wxWindow* parent, const wxString& text)
+{
+    // The help is longer than a small screen is high: a dialog that fits the
+    // screen, its text in a read-only field that scrolls, which a screen
+    // reader reads as text and the arrow and page keys move through. Enter
+    // and Escape close it, as they close a message box.
+    wxDialog dialog(parent, wxID_ANY, wxT("Tallyvox Help"), wxDefaultPosition, wxDefaultSize,
+                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    wxTextCtrl* shown = new wxTextCtrl(&dialog, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
+                                       wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
+    accessibility::NameControl(shown, wxT("Help"));
+    wxButton* close = new wxButton(&dialog, wxID_OK, _("OK"));
+    close->SetDefault();
+    dialog.SetEscapeId(wxID_OK);
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(shown, 1, wxEXPAND | wxALL, 8);
+    sizer->Add(close, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    dialog.SetSizer(sizer);
+    const wxRect screen = wxDisplay(parent).GetClientArea();
+    const wxSize wanted(600, 640);
+    const wxSize room(std::max(screen.width - 40, 300), std::max(screen.height - 60, 200));
+    dialog.SetSize(dialog.ClientToWindowSize(wxSize(std::min(wanted.x, room.x), std::min(wanted.y, room.y))));
+    dialog.SetMinSize(dialog.ClientToWindowSize(wxSize(300, 200)));
+    dialog.SetMaxSize(dialog.ClientToWindowSize(room));
+    dialog.CentreOnParent();
+    dialog.Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& event) {
+        switch (event.GetKeyCode()) {
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+        case WXK_ESCAPE:
+            dialog.EndModal(wxID_OK);
+            return;
+        default:
+            event.Skip();
+        }
+    });
+#ifdef __WXGTK__
+    // A screen reader announces it as a dialog, as it did the message box.
+    atk_object_set_role(gtk_widget_get_accessible(dialog.GetHandle()), ATK_ROLE_DIALOG);
+#endif
+    shown->SetInsertionPoint(0);
+    shown->SetFocus();
+    dialog.ShowModal();
 }
 
 void TallyvoxCalculatorMainFrame::EquationChanged(wxCommandEvent&)

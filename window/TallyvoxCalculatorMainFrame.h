@@ -74,6 +74,11 @@ public:
     // function restores wxMessageBox without a parent window.
     static void SetMessageBoxFunction(MessageBoxFunction function);
 
+    // Shows the help text in a modal dialog that fits the screen of `parent`
+    // and scrolls; Enter and Escape close it. Without a message box hook,
+    // F1 shows the help this way.
+    static void ShowHelpDialog(wxWindow* parent, const wxString& text);
+
 protected:
     void OnAbout(wxCommandEvent& event) override;
     void OnHelp(wxCommandEvent& event) override;

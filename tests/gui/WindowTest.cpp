@@ -21,8 +21,11 @@
 #include <wx/frame.h>
 #include <wx/math.h>
 #include <wx/dataview.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 #include <wx/utils.h>
@@ -121,10 +124,18 @@ protected:
     }
 
     // Every control lies whole inside the client area, at least at its best
-    // size, and no two controls overlap.
-    void ExpectControlsWhole() const
+    // size, and no two controls overlap: inside the client area the toolkit
+    // reckons with, and inside the toolkit's window as it is on the screen
+    // (which under a window manager lies inside the decoration). `count`
+    // controls are shown: 12, and each panel shown adds one.
+    void ExpectControlsWhole(std::size_t count = 12) const
     {
         const wxRect client(frame->GetClientSize());
+        GdkWindow* const window = gtk_widget_get_window(frame->GetHandle());
+        int left = 0;
+        int top = 0;
+        gdk_window_get_origin(window, &left, &top);
+        const wxRect onScreen(left, top, gdk_window_get_width(window), gdk_window_get_height(window));
         std::vector<wxWindow*> controls(frame->GetChildren().begin(), frame->GetChildren().end());
         controls.erase(std::remove_if(controls.begin(), controls.end(),
                                       [](wxWindow* w) {
@@ -132,7 +143,7 @@ protected:
                                           return w->IsTopLevel() || wxDynamicCast(w, wxMenuBar) || !w->IsShown();
                                       }),
                        controls.end());
-        ASSERT_EQ(controls.size(), 12u);
+        ASSERT_EQ(controls.size(), count);
         for (wxWindow* control : controls) {
             const wxRect rect = control->GetRect();
             const wxSize best = control->GetBestSize();
@@ -140,6 +151,11 @@ protected:
                                             << " at " << rect.x << "," << rect.y << " " << rect.width << "x"
                                             << rect.height << " in " << client.width << "x" << client.height);
             EXPECT_TRUE(client.Contains(rect));
+            const wxRect screenRect = control->GetScreenRect();
+            EXPECT_TRUE(onScreen.Contains(screenRect))
+                << "on the screen at " << screenRect.x << "," << screenRect.y << " " << screenRect.width << "x"
+                << screenRect.height << ", the window at " << onScreen.x << "," << onScreen.y << " "
+                << onScreen.width << "x" << onScreen.height;
             EXPECT_GE(rect.width, best.x);
             EXPECT_GE(rect.height, best.y);
             for (wxWindow* other : controls) {
@@ -610,6 +626,72 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
     EXPECT_EQ(Selected(driver->Width()), "32-bit");
 }
 
+// The help is a dialog that fits the screen (run at 1280x720 too), holds the
+// help text unchanged in a read-only field that scrolls to its end, and
+// closes with Escape and with Enter; the line and the results stay.
+TEST_F(CalculatorWindow, HelpFitsTheScreenScrollsAndClosesWithEscapeOrEnter)
+{
+    wxString helpText;
+    frame->GetMenuBar()->GetMenu(0)->SendEvent(wxID_HELP_CONTENTS);
+    ASSERT_TRUE(WaitUntil([&] { return !messages.empty(); }, 2000));
+    helpText = messages.back().message;
+    TallyvoxCalculatorMainFrame::SetMessageBoxFunction({});
+    driver->Retype("6*7");
+    const ResultFields shown = driver->Results();
+    const wxRect screen = wxDisplay(frame).GetClientArea();
+
+    for (const int closeKey : {WXK_ESCAPE, WXK_RETURN}) {
+        SCOPED_TRACE(testing::Message() << "closed with " << closeKey);
+        bool inspected = false;
+        wxTimer inspect;
+        inspect.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxDialog* dialog = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* found = wxDynamicCast(window, wxDialog); found != nullptr && found->IsShown())
+                    dialog = found;
+            if (dialog == nullptr || !dialog->IsShownOnScreen()) {
+                inspect.StartOnce(100);
+                return;
+            }
+            inspected = true;
+            EXPECT_EQ(dialog->GetTitle(), "Tallyvox Help");
+            const wxRect rect = dialog->GetScreenRect();
+            EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height
+                                               << " on " << screen.width << "x" << screen.height;
+            wxTextCtrl* text = nullptr;
+            for (wxWindow* child : dialog->GetChildren())
+                if (auto* found = wxDynamicCast(child, wxTextCtrl))
+                    text = found;
+            EXPECT_NE(text, nullptr);
+            if (text != nullptr) {
+                EXPECT_EQ(text->GetValue(), helpText);
+                EXPECT_FALSE(text->IsEditable());
+                EXPECT_EQ(wxWindow::FindFocus(), text);
+                // Ctrl+End reaches the end of the text, which then shows.
+                GtkAdjustment* scroll = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(text->GetHandle()));
+                wxUIActionSimulator().Char(WXK_END, wxMOD_CONTROL);
+                WaitUntil([&] {
+                    return gtk_adjustment_get_value(scroll) + gtk_adjustment_get_page_size(scroll)
+                        >= gtk_adjustment_get_upper(scroll) - 1;
+                }, 2000);
+                EXPECT_GE(gtk_adjustment_get_value(scroll) + gtk_adjustment_get_page_size(scroll),
+                          gtk_adjustment_get_upper(scroll) - 1);
+                SaveScreenshot(dialog, "tallyvox-help-end.png");
+            }
+            wxUIActionSimulator().Char(closeKey);
+        });
+        inspect.StartOnce(300);
+        driver->PressInEquation(WXK_F1); // returns when the dialog has closed
+        WaitUntil([&] { return inspected; }, 5000);
+        EXPECT_TRUE(inspected) << "no help dialog";
+        Settle(200);
+        for (wxWindow* window : wxTopLevelWindows)
+            EXPECT_FALSE(wxDynamicCast(window, wxDialog) != nullptr && window->IsShown()) << "the help stayed open";
+    }
+    EXPECT_EQ(driver->EquationText(), "6*7");
+    EXPECT_EQ(driver->Results(), shown);
+}
+
 TEST_F(CalculatorWindow, KeepsItsSizeRulesAndShowsEveryControlWhole)
 {
     const int height = frame->GetSize().y;
@@ -617,8 +699,12 @@ TEST_F(CalculatorWindow, KeepsItsSizeRulesAndShowsEveryControlWhole)
     // (ShowsTheLongestTextsWholeAtTheMinimumAndTheStartWidth); the start
     // width stays 640.
     const int minimumWidth = frame->GetMinSize().x;
-    EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50));
-    EXPECT_EQ(frame->GetSize().x, 640);
+    // Where the window goes and its width are the client area's (a window
+    // manager's decoration lies around it, and the manager may place it).
+    if (std::getenv("TALLYVOX_TEST_WINDOW_MANAGER") == nullptr) {
+        EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50));
+    }
+    EXPECT_EQ(frame->GetClientSize().x, 640);
     EXPECT_GE(height, 190);
     EXPECT_GE(minimumWidth, 500);
     EXPECT_LE(minimumWidth, 640);
@@ -745,6 +831,100 @@ bool UseContextMenu(wxWindow* frame, wxWindow* field, const std::vector<int>& ke
 
 } // namespace
 
+// With each panel hidden and shown, at the start width and at the minimum:
+// every control is whole, and so is a notice, its whole text shown on as many
+// lines as it needs at the window's width. While the history list is shown
+// the window may be made taller, and the list takes what it gains; hidden,
+// the window has its fixed height again.
+TEST_F(CalculatorWindow, ControlsNoticesAndTheHistoryListShowWholeInEveryPanelState)
+{
+    using Main = TallyvoxCalculatorMainFrame;
+    const auto panelShown = [&](int id) {
+        const wxWindow* panel = frame->FindWindow(id);
+        return panel != nullptr && panel->IsShown();
+    };
+    const auto toggle = [&](int key, int id) {
+        const bool before = panelShown(id);
+        driver->PressInEquation(key, wxMOD_CONTROL);
+        EXPECT_TRUE(WaitUntil([&] { return panelShown(id) != before; }, 2000));
+        Settle(200);
+    };
+    // The notice of a refused paste: more than a line wide at every width.
+    wxString tooLong;
+    for (int n = 0; n < 300; ++n)
+        tooLong += "1+";
+    const auto noticeLine = [&]() -> wxStaticText* {
+        for (wxWindow* child : frame->GetChildren())
+            if (auto* text = wxDynamicCast(child, wxStaticText);
+                text != nullptr && text->IsShown() && text->GetLabelText().StartsWith("Paste refused"))
+                return text;
+        return nullptr;
+    };
+    const int fixedHeight = frame->GetSize().y;
+    const int startWidth = frame->GetSize().x;
+    struct State {
+        bool bits;
+        bool history;
+    };
+    for (const State state : {State{false, false}, State{true, false}, State{true, true}, State{false, true}}) {
+        if (panelShown(Main::ID_BIT_PANEL) != state.bits)
+            toggle('b', Main::ID_BIT_PANEL);
+        if (panelShown(Main::ID_HISTORY_LIST) != state.history)
+            toggle('h', Main::ID_HISTORY_LIST);
+        for (const int width : {startWidth, frame->GetMinSize().x}) {
+            SCOPED_TRACE(testing::Message() << "bits " << state.bits << ", history " << state.history << ", "
+                                            << width << " px wide");
+            frame->SetSize(wxSize(width, frame->GetSize().y));
+            WaitUntil([&] { return frame->GetSize().x == width; }, 1000);
+            Settle(100);
+            const std::size_t shown = 12 + state.bits + state.history;
+            ExpectControlsWhole(shown);
+
+            driver->Retype("7");
+            PutOnClipboard(tooLong);
+            driver->PressInEquation('a', wxMOD_CONTROL);
+            driver->PressInEquation('v', wxMOD_CONTROL);
+            ASSERT_TRUE(WaitUntil([&] { return noticeLine() != nullptr; }, 2000));
+            Settle(200);
+            wxStaticText* notice = noticeLine();
+            wxString text = notice->GetLabelText();
+            text.Replace("\n", " ");
+            EXPECT_EQ(text, "Paste refused: The line would have 600 characters; at most 500 are accepted. "
+                            "The line is unchanged.");
+            EXPECT_GE(notice->GetLabelText().Freq('\n'), 1) << "wrapped to the window's width";
+            EXPECT_GE(notice->GetSize().y, notice->GetBestSize().y);
+            EXPECT_LE(notice->GetTextExtent(notice->GetLabelText()).x, notice->GetSize().x);
+            PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(notice->GetHandle()));
+            EXPECT_FALSE(pango_layout_is_ellipsized(layout));
+            // The notice is a thirteenth control, whole, overlapping none.
+            ExpectControlsWhole(shown + 1);
+            if (state.bits && state.history && width == startWidth)
+                SaveScreenshot(frame, "tallyvox-both-panels-notice.png");
+            notice->Hide();
+            frame->SendSizeEvent();
+            Settle(100);
+        }
+        if (state.history) {
+            wxWindow* list = frame->FindWindow(Main::ID_HISTORY_LIST);
+            const int listHeight = list->GetSize().y;
+            const int height = frame->GetSize().y;
+            EXPECT_EQ(frame->GetMaxSize().y, -1) << "the window may grow while the list is shown";
+            frame->SetSize(wxSize(frame->GetSize().x, height + 200));
+            EXPECT_TRUE(WaitUntil([&] { return frame->GetSize().y == height + 200; }, 2000));
+            Settle(100);
+            EXPECT_EQ(list->GetSize().y, listHeight + 200) << "the list takes what the window grows";
+            ExpectControlsWhole(12 + state.bits + state.history);
+            frame->SetSize(wxSize(frame->GetSize().x, height));
+            WaitUntil([&] { return frame->GetSize().y == height; }, 2000);
+        } else {
+            EXPECT_EQ(frame->GetMaxSize().y, frame->GetMinSize().y);
+        }
+    }
+    toggle('h', Main::ID_HISTORY_LIST);
+    EXPECT_TRUE(WaitUntil([&] { return frame->GetSize().y == fixedHeight; }, 2000)) << frame->GetSize().y;
+    EXPECT_EQ(frame->GetMaxSize().y, fixedHeight);
+}
+
 TEST_F(CalculatorWindow, DoubleClickCopiesEachResultAsShown)
 {
     driver->Choose(driver->Kind(), "uInt");
@@ -813,7 +993,14 @@ TEST_F(CalculatorWindow, KeysReachTheLineAfterEveryWayOfClosingAContextMenu)
             driver->Equation()->SetInsertionPointEnd();
             bool closing = false;
             wxTimer closeMenu;
+            int polls = 0;
             closeMenu.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                // The line's own menu shows once the toolkit has asked the
+                // clipboard what it holds; it is closed only once it is up.
+                if (gtk_grab_get_current() == nullptr && ++polls < 30) {
+                    closeMenu.StartOnce(100);
+                    return;
+                }
                 closing = true;
                 wxUIActionSimulator simulator;
                 switch (close) {
@@ -855,11 +1042,6 @@ TEST_F(CalculatorWindow, KeysReachTheLineAfterEveryWayOfClosingAContextMenu)
             ASSERT_TRUE(closing) << "the menu was not closed";
             // After Select All the typed key replaces the line.
             const wxString before = driver->Equation()->GetStringSelection().empty() ? driver->EquationText() : "";
-            {
-                GtkWidget* fw = gtk_window_get_focus(GTK_WINDOW(frame->GetHandle()));
-                GtkWidget* grab = gtk_grab_get_current();
-                fprintf(stderr, "DBG focus wx=%p eq=%p gtkfocus=%s grab=%s active=%d hasfocus=%d\n", (void*)wxWindow::FindFocus(), (void*)driver->Equation(), fw ? G_OBJECT_TYPE_NAME(fw) : "-", grab ? G_OBJECT_TYPE_NAME(grab) : "-", gtk_window_is_active(GTK_WINDOW(frame->GetHandle())), fw ? gtk_widget_has_focus(fw) : -1);
-            }
             simulator.Text("7");
             EXPECT_TRUE(WaitUntil([&] { return driver->EquationText() == before + "7"; }, 2000))
                 << driver->EquationText().utf8_string();
