@@ -643,6 +643,7 @@ TEST_F(CalculatorWindow, HelpFitsTheScreenScrollsAndClosesWithEscapeOrEnter)
     for (const int closeKey : {WXK_ESCAPE, WXK_RETURN}) {
         SCOPED_TRACE(testing::Message() << "closed with " << closeKey);
         bool inspected = false;
+        int polls = 0;
         wxTimer inspect;
         inspect.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             wxDialog* dialog = nullptr;
@@ -650,7 +651,10 @@ TEST_F(CalculatorWindow, HelpFitsTheScreenScrollsAndClosesWithEscapeOrEnter)
                 if (auto* found = wxDynamicCast(window, wxDialog); found != nullptr && found->IsShown())
                     dialog = found;
             if (dialog == nullptr || !dialog->IsShownOnScreen()) {
-                inspect.StartOnce(100);
+                if (++polls < 50)
+                    inspect.StartOnce(100);
+                else
+                    wxUIActionSimulator().Char(closeKey); // whatever opened, it closes
                 return;
             }
             inspected = true;
@@ -923,6 +927,47 @@ TEST_F(CalculatorWindow, ControlsNoticesAndTheHistoryListShowWholeInEveryPanelSt
     toggle('h', Main::ID_HISTORY_LIST);
     EXPECT_TRUE(WaitUntil([&] { return frame->GetSize().y == fixedHeight; }, 2000)) << frame->GetSize().y;
     EXPECT_EQ(frame->GetMaxSize().y, fixedHeight);
+}
+
+// Where the history file cannot be written the window says once that the
+// history is kept for this session only: whole, on as many lines as it needs,
+// and without its title said twice.
+TEST_F(CalculatorWindow, HistoryNoticeShowsWholeWithoutItsTitleTwice)
+{
+    ASSERT_TRUE(CloseCalculatorWindow(frame));
+    frame = nullptr;
+    const std::string state = std::getenv("XDG_STATE_HOME");
+    // A file where the history's folder would be.
+    const std::string blocked = state + "-blocked";
+    std::ofstream(blocked) << "not a folder\n";
+    setenv("XDG_STATE_HOME", blocked.c_str(), 1);
+    frame = StartCalculatorWindow();
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    ASSERT_NE(frame, nullptr);
+    driver = std::make_unique<CalculatorDriver>(frame);
+
+    driver->Retype("1+2");
+    driver->PressInEquation(WXK_RETURN);
+    wxStaticText* notice = nullptr;
+    WaitUntil([&] {
+        for (wxWindow* child : frame->GetChildren())
+            if (auto* text = wxDynamicCast(child, wxStaticText);
+                text != nullptr && text->IsShown() && text->GetLabelText().Contains("session only"))
+                notice = text;
+        return notice != nullptr;
+    }, 2000);
+    ASSERT_NE(notice, nullptr);
+    Settle(200);
+    wxString text = notice->GetLabelText();
+    text.Replace("\n", " ");
+    EXPECT_TRUE(text.StartsWith("History is kept for this session only: cannot ")) << text.utf8_string();
+    EXPECT_TRUE(text.Contains(wxString::FromUTF8(blocked))) << text.utf8_string();
+    EXPECT_FALSE(text.Contains("History: History")) << text.utf8_string();
+    EXPECT_GE(notice->GetSize().y, notice->GetBestSize().y);
+    EXPECT_FALSE(pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(notice->GetHandle()))));
+    ExpectControlsWhole(13);
+    SaveScreenshot(frame, "tallyvox-history-notice.png");
+    std::remove(blocked.c_str());
 }
 
 TEST_F(CalculatorWindow, DoubleClickCopiesEachResultAsShown)
