@@ -222,6 +222,7 @@ void MacCalculatorMainFrame::FixHeightToLayout()
     // unit of proportion, which would add empty space.) The rule is the
     // client area's; the window's outer height adds the menu bar and, under a
     // window manager, its decoration once the toolkit knows it.
+    //
     // A shown control that stretches lets the window grow taller and takes
     // all that it gains; the empty stretches of the layout then keep their
     // minimum.
@@ -253,10 +254,10 @@ void MacCalculatorMainFrame::FixHeightToLayout()
 
 void MacCalculatorMainFrame::DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH)
 {
-    // The toolkit shows a window that a window manager decorates only once
-    // it knows the decoration's size, and then sets the size rules again
-    // with their outer sizes unchanged, which would take the decoration from
-    // the client area before the window is first laid out.
+    // When a window manager tells the size of its decoration, the toolkit
+    // sets the size rules again, adding the decoration only to those equal
+    // to the window's size at that moment: here they are always the client
+    // area's plus the decoration as now known.
     if (m_fixedClientHeight > 0) {
         minH = ClientToWindowSize(wxSize(-1, m_fixedClientHeight)).y;
         maxH = m_heightGrows ? -1 : minH;

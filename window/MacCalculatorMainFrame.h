@@ -101,9 +101,9 @@ private:
     void FixMinimumWidth();
     void OnShown(wxShowEvent& event);
     void OnFirstPaint(wxPaintEvent& event);
-    // A window manager tells the size of its decoration only once the
-    // window is mapped, and the toolkit then keeps the outer size, taking
-    // the decoration from the client area: the height is fitted again.
+    // Whenever the client area comes to differ from the height the layout
+    // needs (a window manager that changes its decoration, or sizes the
+    // window against its rules), the height is fitted again.
     void OnSizeChanged(wxSizeEvent& event);
 
     // One font object for the window and all its controls: controls that

@@ -1017,9 +1017,6 @@ TEST_F(CalculatorWindow, ContextMenuCopiesTheField)
     EXPECT_EQ(ClipboardText(), "+2");
 }
 
-// The field and the engine count the same characters: a line of 260 "é"
-// (520 bytes in UTF-8), or of 500, fits the field and is an ordinary line
-// that does not parse, not one too long.
 // However a context menu closes (a click elsewhere in the window, Escape, or
 // an item chosen), the keys typed next reach the line. Each menu is opened
 // as a user does: a right-click on a result field or on the line, or
@@ -1031,70 +1028,81 @@ TEST_F(CalculatorWindow, KeysReachTheLineAfterEveryWayOfClosingAContextMenu)
     enum class Close { ClickElsewhere, Escape, ChooseItem };
     wxWindow* const hex = driver->Control(Frame::ID_HEX_RESULT);
     wxWindow* const elsewhere = driver->Control(Frame::ID_BINARY_RESULT);
-    for (Open open : {Open::RightClickOnField, Open::RightClickOnLine, Open::ShiftF10InLine, Open::ShiftF10OverField}) {
+    for (Open open :
+         {Open::RightClickOnField, Open::RightClickOnLine, Open::ShiftF10InLine, Open::ShiftF10OverField}) {
         for (Close close : {Close::ClickElsewhere, Close::Escape, Close::ChooseItem}) {
-            SCOPED_TRACE(testing::Message() << "opened " << int(open) << ", closed " << int(close));
-            driver->Retype("1+2");
-            driver->Equation()->SetInsertionPointEnd();
-            bool closing = false;
-            wxTimer closeMenu;
-            int polls = 0;
-            closeMenu.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-                // The line's own menu shows once the toolkit has asked the
-                // clipboard what it holds; it is closed only once it is up.
-                if (gtk_grab_get_current() == nullptr && ++polls < 30) {
-                    closeMenu.StartOnce(100);
-                    return;
-                }
-                closing = true;
-                wxUIActionSimulator simulator;
-                switch (close) {
-                case Close::ClickElsewhere:
-                    // The left end of the Binary field, clear of any menu.
-                    simulator.MouseMove(elsewhere->GetScreenRect().GetLeftTop() + wxPoint(8, 4));
-                    wxMilliSleep(50);
-                    simulator.MouseClick();
-                    break;
-                case Close::Escape:
-                    simulator.Char(WXK_ESCAPE);
-                    break;
-                case Close::ChooseItem:
-                    // The last item of the line's menu, Insert Emoji, would
-                    // open a chooser: Select All is the one above it.
-                    if (open == Open::RightClickOnField) {
-                        simulator.Char(WXK_DOWN);
-                    } else {
-                        simulator.Char(WXK_UP);
-                        wxMilliSleep(50);
-                        simulator.Char(WXK_UP);
+            // The line's own menu opened with the keyboard and closed by a
+            // click lost its grab now and then, and kept every key from then
+            // on: that way is tried several times.
+            const int rounds = open == Open::ShiftF10InLine && close == Close::ClickElsewhere ? 6 : 1;
+            for (int round = 0; round < rounds; ++round) {
+                SCOPED_TRACE(testing::Message() << "opened " << int(open) << ", closed " << int(close) << ", round "
+                                                << round);
+                driver->Retype("1+2");
+                driver->Equation()->SetInsertionPointEnd();
+                bool closing = false;
+                wxTimer closeMenu;
+                int polls = 0;
+                closeMenu.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                    // The line's own menu shows once the toolkit has asked the
+                    // clipboard what it holds; it is closed only once it is up.
+                    if (gtk_grab_get_current() == nullptr && ++polls < 30) {
+                        closeMenu.StartOnce(100);
+                        return;
                     }
-                    wxMilliSleep(50);
-                    simulator.Char(WXK_RETURN);
-                    break;
-                }
-            });
-            closeMenu.StartOnce(500);
-            wxUIActionSimulator simulator;
-            wxWindow* const target = open == Open::RightClickOnField || open == Open::ShiftF10OverField ? hex : driver->Equation();
-            simulator.MouseMove(target->GetScreenRect().GetPosition() + target->GetSize() / 2);
-            Settle(50);
-            if (open == Open::ShiftF10InLine || open == Open::ShiftF10OverField)
-                simulator.Char(WXK_F10, wxMOD_SHIFT);
-            else
-                simulator.MouseClick(wxMOUSE_BTN_RIGHT);
-            WaitUntil([&] { return closing; }, 3000);
-            Settle(500);
-            ASSERT_TRUE(closing) << "the menu was not closed";
-            // After Select All the typed key replaces the line.
-            const wxString before = driver->Equation()->GetStringSelection().empty() ? driver->EquationText() : "";
-            simulator.Text("7");
-            EXPECT_TRUE(WaitUntil([&] { return driver->EquationText() == before + "7"; }, 2000))
-                << driver->EquationText().utf8_string();
-            EXPECT_EQ(wxWindow::FindFocus(), driver->Equation());
+                    closing = true;
+                    wxUIActionSimulator simulator;
+                    switch (close) {
+                    case Close::ClickElsewhere:
+                        // The left end of the Binary field, clear of any menu.
+                        simulator.MouseMove(elsewhere->GetScreenRect().GetLeftTop() + wxPoint(8, 4));
+                        wxMilliSleep(50);
+                        simulator.MouseClick();
+                        break;
+                    case Close::Escape:
+                        simulator.Char(WXK_ESCAPE);
+                        break;
+                    case Close::ChooseItem:
+                        // The last item of the line's menu, Insert Emoji, would
+                        // open a chooser: Select All is the one above it.
+                        if (open == Open::RightClickOnField) {
+                            simulator.Char(WXK_DOWN);
+                        } else {
+                            simulator.Char(WXK_UP);
+                            wxMilliSleep(50);
+                            simulator.Char(WXK_UP);
+                        }
+                        wxMilliSleep(50);
+                        simulator.Char(WXK_RETURN);
+                        break;
+                    }
+                });
+                closeMenu.StartOnce(500);
+                wxUIActionSimulator simulator;
+                wxWindow* const target = open == Open::RightClickOnField || open == Open::ShiftF10OverField ? hex : driver->Equation();
+                simulator.MouseMove(target->GetScreenRect().GetPosition() + target->GetSize() / 2);
+                Settle(50);
+                if (open == Open::ShiftF10InLine || open == Open::ShiftF10OverField)
+                    simulator.Char(WXK_F10, wxMOD_SHIFT);
+                else
+                    simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+                WaitUntil([&] { return closing; }, 3000);
+                Settle(500);
+                ASSERT_TRUE(closing) << "the menu was not closed";
+                // After Select All the typed key replaces the line.
+                const wxString before = driver->Equation()->GetStringSelection().empty() ? driver->EquationText() : "";
+                simulator.Text("7");
+                EXPECT_TRUE(WaitUntil([&] { return driver->EquationText() == before + "7"; }, 2000))
+                    << driver->EquationText().utf8_string();
+                EXPECT_EQ(wxWindow::FindFocus(), driver->Equation());
+            }
         }
     }
 }
 
+// The field and the engine count the same characters: a line of 260 "é"
+// (520 bytes in UTF-8), or of 500, fits the field and is an ordinary line
+// that does not parse, not one too long.
 TEST_F(CalculatorWindow, LineOfNonAsciiCharactersIsCountedInCharacters)
 {
     const wxString accented = wxString::FromUTF8("\xC3\xA9");
