@@ -56,6 +56,7 @@ packages=(
   dbus-daemon at-spi2-core             # a11y test: session bus, accessibility bus and registry
   python3-gi gir1.2-atspi-2.0          # a11y test: the AT-SPI client in Python
   weston                               # Wayland test: the compositor the window is a client of
+  openbox                              # GUI and a11y tests, docs/make-screenshot.sh: a real window manager on Xvfb
   locales                              # locale test: localedef compiles de_DE.UTF-8
 )
 

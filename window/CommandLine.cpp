@@ -2,7 +2,9 @@
 
 #include "Version.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <sys/stat.h>
 #include <string_view>
 
 namespace commandline {
@@ -26,7 +28,8 @@ void PrintHelp()
                  "  -h, --help           show this help and exit\n"
                  "  -V, --version        show the version and exit\n"
                  "  --                   what follows is the expression, even if it starts with \"-\"\n\n"
-                 "Exit status: 0 when the window was closed, 2 for a usage error.\n";
+                 "Exit status: 0 when the window was closed, "
+              << noDisplayStatus << " when there is no display, 2 for a usage error.\n";
 }
 
 int UsageError(const std::string& message)
@@ -45,6 +48,29 @@ bool IsOptionLike(std::string_view arg)
 }
 
 } // namespace
+
+bool DisplayNamed(const Options& options)
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    for (const std::string& argument : options.toolkitArguments)
+        if (argument.rfind("--display", 0) == 0)
+            return true;
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY"))
+        return true;
+    // The toolkit's Wayland backend tries the default socket when no name is given.
+    if (set("XDG_RUNTIME_DIR")) {
+        struct stat socket {};
+        if (stat((std::string(std::getenv("XDG_RUNTIME_DIR")) + "/wayland-0").c_str(), &socket) == 0
+            && S_ISSOCK(socket.st_mode))
+            return true;
+    }
+    std::cerr << "tallyvox: no display: the window cannot open, since neither DISPLAY nor WAYLAND_DISPLAY is "
+                 "set; set one, or use tallyvox-cli in a terminal\n";
+    return false;
+}
 
 std::optional<Options> Parse(int argc, char** argv, int& exitStatus)
 {

@@ -20,6 +20,15 @@ struct Options {
     std::vector<std::string> toolkitArguments;
 };
 
+// The exit status when no display can be opened: none is named (neither
+// DISPLAY nor WAYLAND_DISPLAY nor --display) and no Wayland compositor
+// listens where the toolkit would look by default.
+constexpr int noDisplayStatus = 1;
+
+// Whether a display is named for the toolkit to open; if not, prints why on
+// standard error ("tallyvox: no display: ...").
+bool DisplayNamed(const Options& options);
+
 // Reads the arguments. Returns the options, or sets `exitStatus` after
 // printing the help or version (0) or an error (2) for the caller to exit with.
 std::optional<Options> Parse(int argc, char** argv, int& exitStatus);

@@ -55,6 +55,14 @@ MacCalculatorMainFrame::MacCalculatorMainFrame(wxWindow* parent, int id, wxStrin
 {
     SetSizeHints(wxSize(minimumWidth, preferredHeight), wxSize(-1, preferredHeight));
     SetExtraStyle(wxFRAME_EX_METAL);
+#ifdef __WXGTK__
+    // Under a window manager the toolkit would hold the window back until
+    // the manager has told the size of its decoration and then take the
+    // decoration from the client area, keeping the outer size. Shown at
+    // once, the window keeps its client area and grows by the decoration
+    // when its size is known.
+    m_deferShow = false;
+#endif
     SetFont(m_font);
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVEBORDER));
 
@@ -77,6 +85,7 @@ MacCalculatorMainFrame::MacCalculatorMainFrame(wxWindow* parent, int id, wxStrin
     // The toolkit measures some controls with their final font only once they
     // are realized, so the height is fitted again when the window is shown.
     Bind(wxEVT_SHOW, &MacCalculatorMainFrame::OnShown, this);
+    Bind(wxEVT_SIZE, &MacCalculatorMainFrame::OnSizeChanged, this);
 
     Connect(wxEVT_CLOSE_WINDOW, wxCloseEventHandler(MacCalculatorMainFrame::OnClose));
     Connect(aboutItem->GetId(), wxEVT_COMMAND_MENU_SELECTED, wxCommandEventHandler(MacCalculatorMainFrame::OnAbout));
@@ -210,19 +219,64 @@ void MacCalculatorMainFrame::FixHeightToLayout()
     // as the toolkit's controls and font need: to the height at which every
     // item of the main sizer gets its own minimum. (The sizer's own minimum is
     // larger: it scales all stretching items up to the largest minimum per
-    // unit of proportion, which would add empty space.)
+    // unit of proportion, which would add empty space.) The rule is the
+    // client area's; the window's outer height adds the menu bar and, under a
+    // window manager, its decoration once the toolkit knows it.
+    //
+    // A shown control that stretches lets the window grow taller and takes
+    // all that it gains; the empty stretches of the layout then keep their
+    // minimum.
     wxSizer* const sizer = GetSizer();
+    bool grows = false;
+    for (const wxSizerItem* item : sizer->GetChildren())
+        grows = grows || (item->IsShown() && item->IsWindow() && item->GetProportion() > 0);
+    for (wxSizerItem* item : sizer->GetChildren())
+        if (!item->IsWindow())
+            item->SetProportion(grows ? 0 : 1);
     sizer->CalcMin(); // refreshes the minimum sizes of all items
     int clientHeight = 0;
     for (const wxSizerItem* item : sizer->GetChildren())
         if (item->IsShown())
             clientHeight += item->GetMinSizeWithBorder().y;
-    const int height = std::max(ClientToWindowSize(wxSize(-1, clientHeight)).y, preferredHeight);
-    if (GetMinSize().y == height && GetMaxSize().y == height && GetSize().y == height)
+    clientHeight = std::max(clientHeight, preferredHeight - m_menuBar->GetBestSize().y);
+    m_fixedClientHeight = clientHeight;
+    m_heightGrows = grows;
+    const int height = ClientToWindowSize(wxSize(-1, clientHeight)).y;
+    const int maxHeight = grows ? -1 : height;
+    const int newHeight = grows ? std::max(GetSize().y, height) : height;
+    if (GetMinSize().y == height && GetMaxSize().y == maxHeight && GetSize().y == newHeight
+        && (grows ? GetClientSize().y >= clientHeight : GetClientSize().y == clientHeight))
         return;
-    SetSizeHints(wxSize(std::max(GetMinSize().x, minimumWidth), height), wxSize(-1, height));
-    SetSize(wxSize(GetSize().x, height));
+    SetSizeHints(wxSize(std::max(GetMinSize().x, minimumWidth), height), wxSize(-1, maxHeight));
+    SetSize(wxSize(GetSize().x, newHeight));
     Layout();
+}
+
+void MacCalculatorMainFrame::DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH)
+{
+    // When a window manager tells the size of its decoration, the toolkit
+    // sets the size rules again, adding the decoration only to those equal
+    // to the window's size at that moment: here they are always the client
+    // area's plus the decoration as now known.
+    if (m_fixedClientHeight > 0) {
+        minH = ClientToWindowSize(wxSize(-1, m_fixedClientHeight)).y;
+        maxH = m_heightGrows ? -1 : minH;
+    }
+    wxFrame::DoSetSizeHints(minW, minH, maxW, maxH, incW, incH);
+}
+
+void MacCalculatorMainFrame::OnSizeChanged(wxSizeEvent& event)
+{
+    event.Skip();
+    const int clientHeight = GetClientSize().y;
+    if (m_fixedClientHeight == 0 || m_refitPending || clientHeight == m_fixedClientHeight
+        || (m_heightGrows && clientHeight > m_fixedClientHeight))
+        return;
+    m_refitPending = true;
+    CallAfter([this] {
+        m_refitPending = false;
+        FixHeightToLayout();
+    });
 }
 
 void MacCalculatorMainFrame::FixMinimumWidth()
@@ -237,9 +291,9 @@ void MacCalculatorMainFrame::FixMinimumWidth()
     if (GetMinSize().x == width)
         return;
     const int height = GetMinSize().y;
-    SetSizeHints(wxSize(width, height), wxSize(-1, height));
+    SetSizeHints(wxSize(width, height), wxSize(-1, GetMaxSize().y));
     if (GetSize().x < width)
-        SetSize(wxSize(width, height));
+        SetSize(wxSize(width, GetSize().y));
 }
 
 void MacCalculatorMainFrame::OnShown(wxShowEvent& event)

@@ -34,8 +34,11 @@ public:
         ID_CLEAR_BUTTON = 1009,
     };
 
-    // The window height when the layout fits into it; a taller layout makes
-    // the fixed height that layout's minimum.
+    // The window height (menu bar and client area, without the decoration a
+    // window manager adds) when the layout fits into it; a taller layout
+    // makes the fixed height that layout's minimum. The height that stays
+    // fixed is the client area's: under a window manager the window is
+    // taller by its decoration.
     static constexpr int preferredHeight = 190;
     // The window's width at start.
     static constexpr int startWidth = 640;
@@ -53,6 +56,11 @@ public:
 protected:
     // Fixes the window's height to what its shown items need.
     void FixHeightToLayout();
+    // The height rules given to the toolkit are the client area's: whenever
+    // the toolkit sets them again (once a window manager has told the size
+    // of its decoration), the fixed height is that of the client area plus
+    // the menu bar and the decoration as now known.
+    void DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH) override;
     // A result field's caption, the text it shows when no value is displayed.
     static wxString Caption(const char* caption);
     // Fits the font size of each result field to the text it shows now.
@@ -95,12 +103,22 @@ private:
     void OnShown(wxShowEvent& event);
     void OnFirstPaint(wxPaintEvent& event);
     void MeasureFontSizesWhenIdle(wxIdleEvent& event);
+    // Whenever the client area comes to differ from the height the layout
+    // needs (a window manager that changes its decoration, or sizes the
+    // window against its rules), the height is fitted again.
+    void OnSizeChanged(wxSizeEvent& event);
 
     // One font object for the window and all its controls: controls that
     // share it compare equal at once when it is set, where equal fonts held
     // in separate objects are compared by measuring text.
     wxFont m_font;
     bool m_waitingForFirstPaint = false;
+    // The client height the layout needs, as last fitted; 0 before. While a
+    // control that stretches (the history list) is shown, the window may be
+    // taller, and that control takes what it gains.
+    int m_fixedClientHeight = 0;
+    bool m_heightGrows = false;
+    bool m_refitPending = false;
 
 protected:
     ResultFieldFitter m_resultFitter;

@@ -51,6 +51,10 @@ bool TallyvoxApp::OnInit()
     TallyvoxCalculatorMainFrame* frame = new TallyvoxCalculatorMainFrame(
         nullptr, wxID_ANY, wxT("Tallyvox"), wxPoint(50, 50), wxSize(MacCalculatorMainFrame::startWidth, MacCalculatorMainFrame::preferredHeight),
         wxDEFAULT_FRAME_STYLE);
+    // The start width is the client area's, with or without a window
+    // manager's decoration around it (known beforehand once a window of the
+    // program has been decorated).
+    frame->SetClientSize(wxSize(MacCalculatorMainFrame::startWidth, frame->GetClientSize().y));
     const commandline::Options& start = StartOptions();
     if (start.type || start.expression)
         frame->StartWith(start.type.value_or(tallyvox::defaultPrimitiveType), start.expression);

@@ -7,7 +7,10 @@
 #include "Version.h"
 
 #include <wx/accel.h>
+#include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/clipbrd.h>
@@ -21,6 +24,7 @@
 #include <gtk/gtk.h>
 #endif
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -123,6 +127,14 @@ void AddUndoItems(GtkEntry*, GtkWidget* popup, gpointer data)
     gtk_menu_shell_prepend(GTK_MENU_SHELL(popup),
                            item("_Undo", TallyvoxCalculatorMainFrame::ID_UNDO_LINE, frame->CanUndoLine()));
     gtk_widget_show_all(popup);
+    // A menu whose pointer and keyboard grab is taken away (a click that
+    // closed it arriving while the grab was being set up, another program's
+    // grab) would stay open holding the toolkit's own grab, and every key
+    // typed would go to it instead of the window: it closes instead.
+    g_signal_connect(popup, "grab-broken-event", G_CALLBACK(+[](GtkWidget* menu, GdkEvent*, gpointer) -> gboolean {
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        return FALSE;
+    }), nullptr);
 }
 #endif
 
@@ -168,27 +180,34 @@ void TallyvoxCalculatorMainFrame::ShowNotice(const wxString& title, const wxStri
         NoticeHook()(m_equationText, title, text);
         return;
     }
-    // A line in the strip at the bottom of the window, which takes no focus
-    // and moves no control: typing and clicking go on as before. It goes
-    // after a while, or with the next notice.
+    // Lines in the strip at the bottom of the window, which take no focus
+    // and move no control: typing and clicking go on as before. The strip
+    // grows to hold the whole text, wrapped to the window's width, and the
+    // window with it; it goes after a while, or with the next notice.
     if (m_noticeLine == nullptr) {
         m_noticeLine = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                        wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+                                        wxST_NO_AUTORESIZE);
         wxFont small = GetFont();
         small.SetFractionalPointSize(ResultFieldFitter::minimumReadablePoints + 1.5);
         m_noticeLine->SetFont(small);
         m_noticeLine->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
         accessibility::NameControl(m_noticeLine, wxT("Notice"));
-        m_noticeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_noticeLine->Hide(); });
+        m_noticeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            m_noticeLine->Hide();
+            PlaceNotice();
+        });
         Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
             event.Skip();
             CallAfter([this] { PlaceNotice(); });
         });
+        m_noticeStripHeight = GetSizer()->GetChildren().back()->GetMinSize().y;
     }
-    m_noticeLine->SetLabelText(title + ": " + text);
-    m_noticeLine->SetToolTip(title + ": " + text);
-    PlaceNotice();
+    // A title that the text itself begins with is not said twice.
+    m_noticeText = text.StartsWith(title) ? text : title + ": " + text;
+    m_noticeWrapWidth = 0;
+    m_noticeLine->SetToolTip(m_noticeText);
     m_noticeLine->Show();
+    PlaceNotice();
     m_noticeTimer.StartOnce(10000);
 }
 
@@ -196,10 +215,26 @@ void TallyvoxCalculatorMainFrame::PlaceNotice()
 {
     if (m_noticeLine == nullptr)
         return;
-    // Over the empty strip that ends the layout, the width of the window.
+    // Over the strip that ends the layout, the width of the window, which
+    // is as tall as the wrapped text while the notice shows.
     wxSizerItem* strip = GetSizer()->GetChildren().back();
+    const int width = std::max(GetClientSize().x - 12, 1);
+    int height = m_noticeStripHeight;
+    if (m_noticeLine->IsShown()) {
+        if (m_noticeWrapWidth != width) {
+            m_noticeLine->SetLabelText(m_noticeText);
+            m_noticeLine->Wrap(width);
+            m_noticeLine->InvalidateBestSize();
+            m_noticeWrapWidth = width;
+        }
+        height = std::max(height, m_noticeLine->GetBestSize().y + 4);
+    }
+    if (strip->GetMinSize().y != height) {
+        strip->AssignSpacer(wxSize(0, height));
+        FixHeightToLayout();
+    }
     const wxRect area = strip->GetRect();
-    m_noticeLine->SetSize(wxRect(6, area.y, GetClientSize().x - 12, area.height));
+    m_noticeLine->SetSize(wxRect(6, area.y, width, std::max(area.height, height)));
 }
 
 void TallyvoxCalculatorMainFrame::AddFileMenu()
@@ -368,7 +403,55 @@ void TallyvoxCalculatorMainFrame::OnAbout(wxCommandEvent&)
 
 void TallyvoxCalculatorMainFrame::OnHelp(wxCommandEvent&)
 {
-    ShowMessageBox(HelpText(), wxT("Tallyvox Help"), wxOK | wxCENTRE);
+    if (MessageBoxHook())
+        MessageBoxHook()(HelpText(), wxT("Tallyvox Help"), wxOK | wxCENTRE);
+    else
+        ShowHelpDialog(this, HelpText());
+}
+
+void TallyvoxCalculatorMainFrame::ShowHelpDialog(wxWindow* parent, const wxString& text)
+{
+    // The help is longer than a small screen is high: a dialog that fits the
+    // screen, its text in a read-only field that scrolls, which a screen
+    // reader reads as text and the arrow and page keys move through. Enter
+    // and Escape close it, as they close a message box.
+    wxDialog dialog(parent, wxID_ANY, wxT("Tallyvox Help"), wxDefaultPosition, wxDefaultSize,
+                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    wxTextCtrl* shown = new wxTextCtrl(&dialog, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
+                                       wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
+    accessibility::NameControl(shown, wxT("Help"));
+    wxButton* close = new wxButton(&dialog, wxID_OK, _("OK"));
+    close->SetDefault();
+    dialog.SetEscapeId(wxID_OK);
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(shown, 1, wxEXPAND | wxALL, 8);
+    sizer->Add(close, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    dialog.SetSizer(sizer);
+    const wxRect screen = wxDisplay(parent).GetClientArea();
+    const wxSize wanted(600, 640);
+    const wxSize room(std::max(screen.width - 40, 300), std::max(screen.height - 60, 200));
+    dialog.SetSize(dialog.ClientToWindowSize(wxSize(std::min(wanted.x, room.x), std::min(wanted.y, room.y))));
+    dialog.SetMinSize(dialog.ClientToWindowSize(wxSize(300, 200)));
+    dialog.SetMaxSize(dialog.ClientToWindowSize(room));
+    dialog.CentreOnParent();
+    dialog.Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& event) {
+        switch (event.GetKeyCode()) {
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+        case WXK_ESCAPE:
+            dialog.EndModal(wxID_OK);
+            return;
+        default:
+            event.Skip();
+        }
+    });
+#ifdef __WXGTK__
+    // A screen reader announces it as a dialog, as it did the message box.
+    atk_object_set_role(gtk_widget_get_accessible(dialog.GetHandle()), ATK_ROLE_DIALOG);
+#endif
+    shown->SetInsertionPoint(0);
+    shown->SetFocus();
+    dialog.ShowModal();
 }
 
 void TallyvoxCalculatorMainFrame::EquationChanged(wxCommandEvent&)
@@ -729,8 +812,9 @@ void TallyvoxCalculatorMainFrame::ShowHistoryPanel(bool shown)
         m_historyList = new HistoryList(this, ID_HISTORY_LIST, *m_history);
         m_historyList->SetFont(GetFont());
         accessibility::NameControl(m_historyList, wxT("History"));
-        // Under the controls, above the strip at the bottom of the window.
-        GetSizer()->Insert(GetSizer()->GetItemCount() - 1, m_historyList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP,
+        // Under the controls, above the strip at the bottom of the window;
+        // it takes what the window grows taller.
+        GetSizer()->Insert(GetSizer()->GetItemCount() - 1, m_historyList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP,
                            6);
         m_historyList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &TallyvoxCalculatorMainFrame::OnHistoryActivated, this);
         m_historyList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryContextMenu,

@@ -74,6 +74,11 @@ public:
     // function restores wxMessageBox without a parent window.
     static void SetMessageBoxFunction(MessageBoxFunction function);
 
+    // Shows the help text in a modal dialog that fits the screen of `parent`
+    // and scrolls; Enter and Escape close it. Without a message box hook,
+    // F1 shows the help this way.
+    static void ShowHelpDialog(wxWindow* parent, const wxString& text);
+
 protected:
     void OnAbout(wxCommandEvent& event) override;
     void OnHelp(wxCommandEvent& event) override;
@@ -177,6 +182,9 @@ private:
     void OnQuit(wxCommandEvent& event);
 
     wxStaticText* m_noticeLine = nullptr; // made when the first notice is shown
+    wxString m_noticeText;                // the whole text, unwrapped
+    int m_noticeWrapWidth = 0;            // the width it is wrapped to
+    int m_noticeStripHeight = 0;          // the strip's height without a notice
     wxTimer m_noticeTimer;
     wxMenu* m_editMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;

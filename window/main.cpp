@@ -16,6 +16,10 @@ int main(int argc, char** argv)
     const std::optional<commandline::Options> options = commandline::Parse(argc, argv, exitStatus);
     if (!options)
         return exitStatus;
+    // Checked before the toolkit starts, which would fail with a message of
+    // its own and status 255.
+    if (!commandline::DisplayNamed(*options))
+        return commandline::noDisplayStatus;
     TallyvoxApp::SetStartOptions(*options);
 
     std::vector<std::string> arguments = options->toolkitArguments;

@@ -223,6 +223,65 @@ class HistoryByKeyboard(CalculatorSession):
         self.assertTrue(wait_until(lambda: text_of(self.find_one("label", "Int")) == "42"))
         key("Escape")
         self.assertTrue(wait_until(lambda: selected() == []), selected())
+
+
+class WholeInsideTheWindow(CalculatorSession):
+    """Every control lies whole inside the window's client area, as the X server
+    has it, at the first start and with each of the two panels hidden and
+    shown; the program prints nothing. Under a window manager, which tells the
+    size of its decoration only once the window is mapped, the client area
+    once lost the decoration's height and the lists and Clear were cut off."""
+
+    keep_stderr = True
+
+    def environment(self):
+        home = tempfile.mkdtemp(prefix="tallyvox-a11y-")
+        self.addCleanup(shutil.rmtree, home, True)
+        environment = dict(os.environ)
+        environment["XDG_CONFIG_HOME"] = os.path.join(home, "config")
+        environment["XDG_STATE_HOME"] = os.path.join(home, "state")
+        return environment
+
+    def expect_controls_inside(self, state):
+        x, y, width, height = self.client_area()
+        controls = [self.find_one("text", "Equation"), self.find_one("label", TYPE_LABEL),
+                    self.find_one("combo box", WIDTH_LIST), self.find_one("combo box", KIND_LIST),
+                    self.find_one("push button", "Clear")]
+        controls += list(self.fields().values())
+        if "bits" in state:
+            controls.append(self.find_one("panel", "Bits"))
+        if "history" in state:
+            controls.append(self.find_one("table", "History"))
+        for control in controls:
+            extents = control.get_extents(Atspi.CoordType.SCREEN)
+            with self.subTest(state=state, control=describe(control)):
+                self.assertTrue(has_state(control, Atspi.StateType.SHOWING))
+                self.assertGreater(extents.width, 0)
+                self.assertGreater(extents.height, 0)
+                inside = (x <= extents.x and extents.x + extents.width <= x + width
+                          and y <= extents.y and extents.y + extents.height <= y + height)
+                self.assertTrue(inside, f"{extents.x},{extents.y} {extents.width}x{extents.height} "
+                                        f"not inside {x},{y} {width}x{height}")
+
+    def test_every_control_is_inside_the_client_area_in_every_panel_state(self):
+        self.focus_window()
+        equation = self.find_one("text", "Equation")
+        self.assertTrue(wait_until(lambda: has_state(equation, Atspi.StateType.FOCUSED)))
+        pump(0.5)
+        self.expect_controls_inside(())
+        for keys, state in (("ctrl+b", ("bits",)), ("ctrl+h", ("bits", "history")), ("ctrl+b", ("history",)),
+                            ("ctrl+h", ())):
+            key(keys)
+            if "bits" in state:
+                self.assertTrue(wait_until(lambda: self.find("panel", "Bits") is not None
+                                           and has_state(self.find("panel", "Bits"), Atspi.StateType.SHOWING)))
+            if "history" in state:
+                self.assertTrue(wait_until(lambda: self.find("table", "History") is not None))
+            pump(0.5)
+            self.expect_controls_inside(state)
+        self.assertEqual(self.printed(), "")
+
+
 class BitPanel(CalculatorSession):
     """The bit panel, shown with Ctrl+B, used with the keyboard alone. The
     window keeps whether the panel is shown in its settings, so each test runs

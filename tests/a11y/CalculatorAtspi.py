@@ -183,7 +183,13 @@ class CalculatorSession(unittest.TestCase):
         for variable, folder in (("XDG_CONFIG_HOME", "config"), ("XDG_STATE_HOME", "state")):
             if environment.get(variable) in (None, os.environ.get(variable)):
                 environment[variable] = os.path.join(saved.name, folder)
-        self.process = subprocess.Popen([self.program, *self.arguments()], env=environment)
+        # A test that reads what the program prints keeps its standard error.
+        self.program_errors = None
+        if getattr(self, "keep_stderr", False):
+            self.program_errors = tempfile.TemporaryFile()
+            self.addCleanup(self.program_errors.close)
+        self.process = subprocess.Popen([self.program, *self.arguments()], env=environment,
+                                        stderr=self.program_errors)
         self.addCleanup(self.stop_program)
         self.frame = wait_until(self.find_frame, START_TIMEOUT)
         self.assertIsNotNone(
@@ -192,6 +198,30 @@ class CalculatorSession(unittest.TestCase):
         )
         # The window is complete once its last control is there.
         self.assertTrue(wait_until(lambda: self.find("push button", "Clear")), "the Clear button is missing")
+
+    def printed(self):
+        """What the program has printed on standard error (with keep_stderr)."""
+        self.program_errors.seek(0)
+        return self.program_errors.read().decode(errors="replace")
+
+    def client_area(self):
+        """The window's client area on the screen (menu bar and controls, without
+        a window manager's decoration), as the X server has it: x, y, width, height."""
+        windows = subprocess.run(
+            ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid), "--name", "^Tallyvox$"],
+            check=True, capture_output=True, text=True,
+        ).stdout.split()
+        areas = []
+        for window in windows:
+            info = subprocess.run(["xwininfo", "-id", window], check=True, capture_output=True, text=True).stdout
+            values = {}
+            for line in info.splitlines():
+                name, _, value = line.strip().partition(":")
+                values[name] = value.strip()
+            areas.append((int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                          int(values["Width"]), int(values["Height"])))
+        # The program's other windows of that name (its tool tips) are smaller.
+        return max(areas, key=lambda area: area[2] * area[3])
 
     def stop_program(self):
         stop_process(self.process)

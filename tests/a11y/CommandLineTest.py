@@ -43,6 +43,26 @@ class CommandLineAnswers(unittest.TestCase):
                 if status == 2:
                     self.assertEqual(done.stdout, "")
 
+    def test_without_a_display_it_says_so_and_exits_with_status_1(self):
+        # No display named, and no Wayland compositor at the default place;
+        # a --display option or either variable is a display to try.
+        with tempfile.TemporaryDirectory(prefix="tallyvox-runtime-") as runtime:
+            environment = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+            for variable in ("DISPLAY", "WAYLAND_DISPLAY"):
+                environment.pop(variable, None)
+            for arguments in ([], ["-t", "u8", "200+100"]):
+                with self.subTest(arguments=arguments):
+                    done = subprocess.run([PROGRAM, *arguments], capture_output=True, text=True, env=environment,
+                                          timeout=30)
+                    self.assertEqual(done.returncode, 1, done.stderr)
+                    self.assertEqual(done.stdout, "")
+                    self.assertTrue(done.stderr.startswith("tallyvox: no display: "), done.stderr)
+                    self.assertIn("DISPLAY", done.stderr)
+                    self.assertIn("tallyvox-cli", done.stderr)
+                    self.assertEqual(done.stderr.count("\n"), 1, "one line, without the toolkit's own message")
+        help_text = subprocess.run([PROGRAM, "--help"], capture_output=True, text=True, check=True).stdout
+        self.assertIn("1 when there is no display", help_text)
+
     def test_version_is_the_command_line_tools(self):
         cli = os.path.join(os.path.dirname(os.path.dirname(PROGRAM)), "cli", "tallyvox-cli")
         window = subprocess.run([PROGRAM, "--version"], capture_output=True, text=True, check=True).stdout

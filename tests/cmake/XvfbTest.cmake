@@ -1,5 +1,6 @@
 # tallyvox_add_xvfb_test(NAME name COMMAND command... LABELS label... TIMEOUT seconds
-#                        [SCREEN WIDTHxHEIGHTxDEPTH] [ENVIRONMENT var=value...] [SESSION_BUS])
+#                        [SCREEN WIDTHxHEIGHTxDEPTH] [ENVIRONMENT var=value...] [SESSION_BUS]
+#                        [WINDOW_MANAGER])
 #
 # A test that needs an X display runs on a fresh virtual one of its own
 # (xvfb-run picks a free display number), 1280x1024 at 24 bits unless SCREEN
@@ -12,8 +13,14 @@
 # then does not reset when its last client leaves: a client connecting during
 # the reset would be turned away, and the accessibility bus's address on the
 # root window would be lost.
+#
+# WINDOW_MANAGER: openbox runs on the display first, and the command starts
+# once it has taken the screen (with-window-manager.sh), so that the window is
+# framed, placed and focused as on a desktop, and learns the size of the
+# decoration only once it is mapped. The command sees
+# TALLYVOX_TEST_WINDOW_MANAGER=openbox in its environment.
 function(tallyvox_add_xvfb_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "SESSION_BUS" "NAME;TIMEOUT;SCREEN" "COMMAND;LABELS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "SESSION_BUS;WINDOW_MANAGER" "NAME;TIMEOUT;SCREEN" "COMMAND;LABELS;ENVIRONMENT")
   if(NOT arg_NAME OR NOT arg_COMMAND OR NOT arg_LABELS OR NOT arg_TIMEOUT OR arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tallyvox_add_xvfb_test: NAME, COMMAND, LABELS and TIMEOUT are needed; "
                         "not understood: ${arg_UNPARSED_ARGUMENTS}")
@@ -30,6 +37,11 @@ function(tallyvox_add_xvfb_test)
     string(APPEND server " -noreset")
     string(APPEND domains "|atk-bridge|dbind")
     set(command ${DBUS_RUN_SESSION} -- ${arg_COMMAND})
+  endif()
+  if(arg_WINDOW_MANAGER)
+    find_program(OPENBOX openbox REQUIRED)
+    find_program(XPROP xprop REQUIRED)
+    set(command ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/with-window-manager.sh ${command})
   endif()
   add_test(NAME ${arg_NAME} COMMAND ${XVFB_RUN} -a -s "${server}" ${command})
   set_tests_properties(${arg_NAME} PROPERTIES

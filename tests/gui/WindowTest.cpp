@@ -21,8 +21,11 @@
 #include <wx/frame.h>
 #include <wx/math.h>
 #include <wx/dataview.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 #include <wx/utils.h>
@@ -122,10 +125,18 @@ protected:
     }
 
     // Every control lies whole inside the client area, at least at its best
-    // size, and no two controls overlap.
-    void ExpectControlsWhole() const
+    // size, and no two controls overlap: inside the client area the toolkit
+    // reckons with, and inside the toolkit's window as it is on the screen
+    // (which under a window manager lies inside the decoration). `count`
+    // controls are shown: 12, and each panel shown adds one.
+    void ExpectControlsWhole(std::size_t count = 12) const
     {
         const wxRect client(frame->GetClientSize());
+        GdkWindow* const window = gtk_widget_get_window(frame->GetHandle());
+        int left = 0;
+        int top = 0;
+        gdk_window_get_origin(window, &left, &top);
+        const wxRect onScreen(left, top, gdk_window_get_width(window), gdk_window_get_height(window));
         std::vector<wxWindow*> controls(frame->GetChildren().begin(), frame->GetChildren().end());
         controls.erase(std::remove_if(controls.begin(), controls.end(),
                                       [](wxWindow* w) {
@@ -133,7 +144,7 @@ protected:
                                           return w->IsTopLevel() || wxDynamicCast(w, wxMenuBar) || !w->IsShown();
                                       }),
                        controls.end());
-        ASSERT_EQ(controls.size(), 12u);
+        ASSERT_EQ(controls.size(), count);
         for (wxWindow* control : controls) {
             const wxRect rect = control->GetRect();
             const wxSize best = control->GetBestSize();
@@ -141,6 +152,11 @@ protected:
                                             << " at " << rect.x << "," << rect.y << " " << rect.width << "x"
                                             << rect.height << " in " << client.width << "x" << client.height);
             EXPECT_TRUE(client.Contains(rect));
+            const wxRect screenRect = control->GetScreenRect();
+            EXPECT_TRUE(onScreen.Contains(screenRect))
+                << "on the screen at " << screenRect.x << "," << screenRect.y << " " << screenRect.width << "x"
+                << screenRect.height << ", the window at " << onScreen.x << "," << onScreen.y << " "
+                << onScreen.width << "x" << onScreen.height;
             EXPECT_GE(rect.width, best.x);
             EXPECT_GE(rect.height, best.y);
             for (wxWindow* other : controls) {
@@ -611,6 +627,76 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
     EXPECT_EQ(Selected(driver->Width()), "32-bit");
 }
 
+// The help is a dialog that fits the screen (run at 1280x720 too), holds the
+// help text unchanged in a read-only field that scrolls to its end, and
+// closes with Escape and with Enter; the line and the results stay.
+TEST_F(CalculatorWindow, HelpFitsTheScreenScrollsAndClosesWithEscapeOrEnter)
+{
+    wxString helpText;
+    frame->GetMenuBar()->GetMenu(0)->SendEvent(wxID_HELP_CONTENTS);
+    ASSERT_TRUE(WaitUntil([&] { return !messages.empty(); }, 2000));
+    helpText = messages.back().message;
+    TallyvoxCalculatorMainFrame::SetMessageBoxFunction({});
+    driver->Retype("6*7");
+    const ResultFields shown = driver->Results();
+    const wxRect screen = wxDisplay(frame).GetClientArea();
+
+    for (const int closeKey : {WXK_ESCAPE, WXK_RETURN}) {
+        SCOPED_TRACE(testing::Message() << "closed with " << closeKey);
+        bool inspected = false;
+        int polls = 0;
+        wxTimer inspect;
+        inspect.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxDialog* dialog = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* found = wxDynamicCast(window, wxDialog); found != nullptr && found->IsShown())
+                    dialog = found;
+            if (dialog == nullptr || !dialog->IsShownOnScreen()) {
+                if (++polls < 50)
+                    inspect.StartOnce(100);
+                else
+                    wxUIActionSimulator().Char(closeKey); // whatever opened, it closes
+                return;
+            }
+            inspected = true;
+            EXPECT_EQ(dialog->GetTitle(), "Tallyvox Help");
+            const wxRect rect = dialog->GetScreenRect();
+            EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height
+                                               << " on " << screen.width << "x" << screen.height;
+            wxTextCtrl* text = nullptr;
+            for (wxWindow* child : dialog->GetChildren())
+                if (auto* found = wxDynamicCast(child, wxTextCtrl))
+                    text = found;
+            EXPECT_NE(text, nullptr);
+            if (text != nullptr) {
+                EXPECT_EQ(text->GetValue(), helpText);
+                EXPECT_FALSE(text->IsEditable());
+                EXPECT_EQ(wxWindow::FindFocus(), text);
+                // Ctrl+End reaches the end of the text, which then shows.
+                GtkAdjustment* scroll = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(text->GetHandle()));
+                wxUIActionSimulator().Char(WXK_END, wxMOD_CONTROL);
+                WaitUntil([&] {
+                    return gtk_adjustment_get_value(scroll) + gtk_adjustment_get_page_size(scroll)
+                        >= gtk_adjustment_get_upper(scroll) - 1;
+                }, 2000);
+                EXPECT_GE(gtk_adjustment_get_value(scroll) + gtk_adjustment_get_page_size(scroll),
+                          gtk_adjustment_get_upper(scroll) - 1);
+                SaveScreenshot(dialog, "tallyvox-help-end.png");
+            }
+            wxUIActionSimulator().Char(closeKey);
+        });
+        inspect.StartOnce(300);
+        driver->PressInEquation(WXK_F1); // returns when the dialog has closed
+        WaitUntil([&] { return inspected; }, 5000);
+        EXPECT_TRUE(inspected) << "no help dialog";
+        Settle(200);
+        for (wxWindow* window : wxTopLevelWindows)
+            EXPECT_FALSE(wxDynamicCast(window, wxDialog) != nullptr && window->IsShown()) << "the help stayed open";
+    }
+    EXPECT_EQ(driver->EquationText(), "6*7");
+    EXPECT_EQ(driver->Results(), shown);
+}
+
 TEST_F(CalculatorWindow, KeepsItsSizeRulesAndShowsEveryControlWhole)
 {
     const int height = frame->GetSize().y;
@@ -618,8 +704,12 @@ TEST_F(CalculatorWindow, KeepsItsSizeRulesAndShowsEveryControlWhole)
     // (ShowsTheLongestTextsWholeAtTheMinimumAndTheStartWidth); the start
     // width stays 640.
     const int minimumWidth = frame->GetMinSize().x;
-    EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50));
-    EXPECT_EQ(frame->GetSize().x, 640);
+    // Where the window goes and its width are the client area's (a window
+    // manager's decoration lies around it, and the manager may place it).
+    if (std::getenv("TALLYVOX_TEST_WINDOW_MANAGER") == nullptr) {
+        EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50));
+    }
+    EXPECT_EQ(frame->GetClientSize().x, 640);
     EXPECT_GE(height, 190);
     EXPECT_GE(minimumWidth, 500);
     EXPECT_LE(minimumWidth, 640);
@@ -767,6 +857,141 @@ bool UseContextMenu(wxWindow* frame, wxWindow* field, const std::vector<int>& ke
 
 } // namespace
 
+// With each panel hidden and shown, at the start width and at the minimum:
+// every control is whole, and so is a notice, its whole text shown on as many
+// lines as it needs at the window's width. While the history list is shown
+// the window may be made taller, and the list takes what it gains; hidden,
+// the window has its fixed height again.
+TEST_F(CalculatorWindow, ControlsNoticesAndTheHistoryListShowWholeInEveryPanelState)
+{
+    using Main = TallyvoxCalculatorMainFrame;
+    const auto panelShown = [&](int id) {
+        const wxWindow* panel = frame->FindWindow(id);
+        return panel != nullptr && panel->IsShown();
+    };
+    const auto toggle = [&](int key, int id) {
+        const bool before = panelShown(id);
+        driver->PressInEquation(key, wxMOD_CONTROL);
+        EXPECT_TRUE(WaitUntil([&] { return panelShown(id) != before; }, 2000));
+        Settle(200);
+    };
+    // The notice of a refused paste: more than a line wide at every width.
+    wxString tooLong;
+    for (int n = 0; n < 300; ++n)
+        tooLong += "1+";
+    const auto noticeLine = [&]() -> wxStaticText* {
+        for (wxWindow* child : frame->GetChildren())
+            if (auto* text = wxDynamicCast(child, wxStaticText);
+                text != nullptr && text->IsShown() && text->GetLabelText().StartsWith("Paste refused"))
+                return text;
+        return nullptr;
+    };
+    const int fixedHeight = frame->GetSize().y;
+    const int startWidth = frame->GetSize().x;
+    struct State {
+        bool bits;
+        bool history;
+    };
+    for (const State state : {State{false, false}, State{true, false}, State{true, true}, State{false, true}}) {
+        if (panelShown(Main::ID_BIT_PANEL) != state.bits)
+            toggle('b', Main::ID_BIT_PANEL);
+        if (panelShown(Main::ID_HISTORY_LIST) != state.history)
+            toggle('h', Main::ID_HISTORY_LIST);
+        for (const int width : {startWidth, frame->GetMinSize().x}) {
+            SCOPED_TRACE(testing::Message() << "bits " << state.bits << ", history " << state.history << ", "
+                                            << width << " px wide");
+            frame->SetSize(wxSize(width, frame->GetSize().y));
+            WaitUntil([&] { return frame->GetSize().x == width; }, 1000);
+            Settle(100);
+            const std::size_t shown = 12 + state.bits + state.history;
+            ExpectControlsWhole(shown);
+
+            driver->Retype("7");
+            PutOnClipboard(tooLong);
+            driver->PressInEquation('a', wxMOD_CONTROL);
+            driver->PressInEquation('v', wxMOD_CONTROL);
+            ASSERT_TRUE(WaitUntil([&] { return noticeLine() != nullptr; }, 2000));
+            Settle(200);
+            wxStaticText* notice = noticeLine();
+            wxString text = notice->GetLabelText();
+            text.Replace("\n", " ");
+            EXPECT_EQ(text, "Paste refused: The line would have 600 characters; at most 500 are accepted. "
+                            "The line is unchanged.");
+            EXPECT_GE(notice->GetLabelText().Freq('\n'), 1) << "wrapped to the window's width";
+            EXPECT_GE(notice->GetSize().y, notice->GetBestSize().y);
+            EXPECT_LE(notice->GetTextExtent(notice->GetLabelText()).x, notice->GetSize().x);
+            PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(notice->GetHandle()));
+            EXPECT_FALSE(pango_layout_is_ellipsized(layout));
+            // The notice is a thirteenth control, whole, overlapping none.
+            ExpectControlsWhole(shown + 1);
+            if (state.bits && state.history && width == startWidth)
+                SaveScreenshot(frame, "tallyvox-both-panels-notice.png");
+            notice->Hide();
+            frame->SendSizeEvent();
+            Settle(100);
+        }
+        if (state.history) {
+            wxWindow* list = frame->FindWindow(Main::ID_HISTORY_LIST);
+            const int listHeight = list->GetSize().y;
+            const int height = frame->GetSize().y;
+            EXPECT_EQ(frame->GetMaxSize().y, -1) << "the window may grow while the list is shown";
+            frame->SetSize(wxSize(frame->GetSize().x, height + 200));
+            EXPECT_TRUE(WaitUntil([&] { return frame->GetSize().y == height + 200; }, 2000));
+            Settle(100);
+            EXPECT_EQ(list->GetSize().y, listHeight + 200) << "the list takes what the window grows";
+            ExpectControlsWhole(12 + state.bits + state.history);
+            frame->SetSize(wxSize(frame->GetSize().x, height));
+            WaitUntil([&] { return frame->GetSize().y == height; }, 2000);
+        } else {
+            EXPECT_EQ(frame->GetMaxSize().y, frame->GetMinSize().y);
+        }
+    }
+    toggle('h', Main::ID_HISTORY_LIST);
+    EXPECT_TRUE(WaitUntil([&] { return frame->GetSize().y == fixedHeight; }, 2000)) << frame->GetSize().y;
+    EXPECT_EQ(frame->GetMaxSize().y, fixedHeight);
+}
+
+// Where the history file cannot be written the window says once that the
+// history is kept for this session only: whole, on as many lines as it needs,
+// and without its title said twice.
+TEST_F(CalculatorWindow, HistoryNoticeShowsWholeWithoutItsTitleTwice)
+{
+    ASSERT_TRUE(CloseCalculatorWindow(frame));
+    frame = nullptr;
+    const std::string state = std::getenv("XDG_STATE_HOME");
+    // A file where the history's folder would be.
+    const std::string blocked = state + "-blocked";
+    std::ofstream(blocked) << "not a folder\n";
+    setenv("XDG_STATE_HOME", blocked.c_str(), 1);
+    frame = StartCalculatorWindow();
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    ASSERT_NE(frame, nullptr);
+    driver = std::make_unique<CalculatorDriver>(frame);
+
+    driver->Retype("1+2");
+    driver->PressInEquation(WXK_RETURN);
+    wxStaticText* notice = nullptr;
+    WaitUntil([&] {
+        for (wxWindow* child : frame->GetChildren())
+            if (auto* text = wxDynamicCast(child, wxStaticText);
+                text != nullptr && text->IsShown() && text->GetLabelText().Contains("session only"))
+                notice = text;
+        return notice != nullptr;
+    }, 2000);
+    ASSERT_NE(notice, nullptr);
+    Settle(200);
+    wxString text = notice->GetLabelText();
+    text.Replace("\n", " ");
+    EXPECT_TRUE(text.StartsWith("History is kept for this session only: cannot ")) << text.utf8_string();
+    EXPECT_TRUE(text.Contains(wxString::FromUTF8(blocked))) << text.utf8_string();
+    EXPECT_FALSE(text.Contains("History: History")) << text.utf8_string();
+    EXPECT_GE(notice->GetSize().y, notice->GetBestSize().y);
+    EXPECT_FALSE(pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(notice->GetHandle()))));
+    ExpectControlsWhole(13);
+    SaveScreenshot(frame, "tallyvox-history-notice.png");
+    std::remove(blocked.c_str());
+}
+
 TEST_F(CalculatorWindow, DoubleClickCopiesEachResultAsShown)
 {
     driver->Choose(driver->Kind(), "uInt");
@@ -812,6 +1037,89 @@ TEST_F(CalculatorWindow, ContextMenuCopiesTheField)
     EXPECT_EQ(ClipboardText(), "*Bitwise* binary: 0b01000000001000000000000000000000");
     EXPECT_TRUE(UseContextMenu(frame, driver->Control(Frame::ID_UINT_RESULT), {WXK_DOWN, WXK_RETURN}));
     EXPECT_EQ(ClipboardText(), "+2");
+}
+
+// However a context menu closes (a click elsewhere in the window, Escape, or
+// an item chosen), the keys typed next reach the line. Each menu is opened
+// as a user does: a right-click on a result field or on the line, or
+// Shift+F10 in the line (its own menu) with the pointer over it. The keys are
+// typed without giving the line the focus again.
+TEST_F(CalculatorWindow, KeysReachTheLineAfterEveryWayOfClosingAContextMenu)
+{
+    enum class Open { RightClickOnField, RightClickOnLine, ShiftF10InLine, ShiftF10OverField };
+    enum class Close { ClickElsewhere, Escape, ChooseItem };
+    wxWindow* const hex = driver->Control(Frame::ID_HEX_RESULT);
+    wxWindow* const elsewhere = driver->Control(Frame::ID_BINARY_RESULT);
+    for (Open open :
+         {Open::RightClickOnField, Open::RightClickOnLine, Open::ShiftF10InLine, Open::ShiftF10OverField}) {
+        for (Close close : {Close::ClickElsewhere, Close::Escape, Close::ChooseItem}) {
+            // The line's own menu opened with the keyboard and closed by a
+            // click lost its grab now and then, and kept every key from then
+            // on: that way is tried several times.
+            const int rounds = open == Open::ShiftF10InLine && close == Close::ClickElsewhere ? 6 : 1;
+            for (int round = 0; round < rounds; ++round) {
+                SCOPED_TRACE(testing::Message() << "opened " << int(open) << ", closed " << int(close) << ", round "
+                                                << round);
+                driver->Retype("1+2");
+                driver->Equation()->SetInsertionPointEnd();
+                bool closing = false;
+                wxTimer closeMenu;
+                int polls = 0;
+                closeMenu.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                    // The line's own menu shows once the toolkit has asked the
+                    // clipboard what it holds; it is closed only once it is up.
+                    if (gtk_grab_get_current() == nullptr && ++polls < 30) {
+                        closeMenu.StartOnce(100);
+                        return;
+                    }
+                    closing = true;
+                    wxUIActionSimulator simulator;
+                    switch (close) {
+                    case Close::ClickElsewhere:
+                        // The left end of the Binary field, clear of any menu.
+                        simulator.MouseMove(elsewhere->GetScreenRect().GetLeftTop() + wxPoint(8, 4));
+                        wxMilliSleep(50);
+                        simulator.MouseClick();
+                        break;
+                    case Close::Escape:
+                        simulator.Char(WXK_ESCAPE);
+                        break;
+                    case Close::ChooseItem:
+                        // The last item of the line's menu, Insert Emoji, would
+                        // open a chooser: Select All is the one above it.
+                        if (open == Open::RightClickOnField) {
+                            simulator.Char(WXK_DOWN);
+                        } else {
+                            simulator.Char(WXK_UP);
+                            wxMilliSleep(50);
+                            simulator.Char(WXK_UP);
+                        }
+                        wxMilliSleep(50);
+                        simulator.Char(WXK_RETURN);
+                        break;
+                    }
+                });
+                closeMenu.StartOnce(500);
+                wxUIActionSimulator simulator;
+                wxWindow* const target = open == Open::RightClickOnField || open == Open::ShiftF10OverField ? hex : driver->Equation();
+                simulator.MouseMove(target->GetScreenRect().GetPosition() + target->GetSize() / 2);
+                Settle(50);
+                if (open == Open::ShiftF10InLine || open == Open::ShiftF10OverField)
+                    simulator.Char(WXK_F10, wxMOD_SHIFT);
+                else
+                    simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+                WaitUntil([&] { return closing; }, 3000);
+                Settle(500);
+                ASSERT_TRUE(closing) << "the menu was not closed";
+                // After Select All the typed key replaces the line.
+                const wxString before = driver->Equation()->GetStringSelection().empty() ? driver->EquationText() : "";
+                simulator.Text("7");
+                EXPECT_TRUE(WaitUntil([&] { return driver->EquationText() == before + "7"; }, 2000))
+                    << driver->EquationText().utf8_string();
+                EXPECT_EQ(wxWindow::FindFocus(), driver->Equation());
+            }
+        }
+    }
 }
 
 // The field and the engine count the same characters: a line of 260 "é"
