@@ -1,18 +1,21 @@
 // The floating-point expression grammar, instantiated for `float` and for
 // `double`. Same construction as the integer grammar, without the bitwise and
-// shift levels, "%" and "~", and with one unsigned real-number literal in
-// place of the integer literals.
+// shift levels, "%" and "~", and with C's float literals besides its integer
+// literals.
 #ifndef TALLYVOX_ENGINE_FLOATCALCULATOR_H
 #define TALLYVOX_ENGINE_FLOATCALCULATOR_H
 
 #include "Actions.h"
 #include "Arithmetic.h"
 #include "PrefixTokens.h"
+#include "IntegerLiteral.h"
 #include "RealLiteral.h"
 
 #include <boost/spirit/include/classic_core.hpp>
 #include <boost/spirit/include/classic_closure.hpp>
 #include <boost/spirit/include/classic_if.hpp>
+
+#include <cstdint>
 
 namespace tallyvox {
 
@@ -37,15 +40,56 @@ struct FloatArithmetic {
     static F Decrement(F b) { return b - F(1); }
     static F LogicalNot(F b) { return b == F(0) ? F(1) : F(0); }
 
-    // A literal's value: the double nearest to its text, rounded to F.
-    static F FromLiteral(double value)
-    {
-        if constexpr (std::is_same<F, float>::value)
-            return DoubleToFloat(value);
-        else
-            return value;
-    }
+    // An integer literal's value: its digits as an unsigned 64-bit number,
+    // rounded once to F as C converts an integer (never out of F's range).
+    static F FromInteger(std::uint64_t digits) { return static_cast<F>(digits); }
+    // A character constant's: C's int, exact in F.
+    static F FromCharacter(int value) { return static_cast<F>(value); }
 };
+
+// Subject where it reads further than Rival does at the same place (or where
+// Rival does not match), with Subject's value. Spirit's difference `a - b`
+// decides the same way, but its match carries no value.
+template <typename Subject, typename Rival>
+struct LongerThanParser : public boost::spirit::classic::parser<LongerThanParser<Subject, Rival>> {
+    typedef LongerThanParser<Subject, Rival> self_t;
+
+    LongerThanParser(Subject const& subject, Rival const& rival) : m_subject(subject), m_rival(rival) {}
+
+    template <typename ScannerT>
+    struct result {
+        typedef typename boost::spirit::classic::parser_result<Subject, ScannerT>::type type;
+    };
+
+    template <typename ScannerT>
+    typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(ScannerT const& scan) const
+    {
+        typedef typename ScannerT::iterator_t iterator_t;
+        const iterator_t start = scan.first;
+        auto hit = m_subject.parse(scan);
+        if (!hit)
+            return scan.no_match();
+        const iterator_t end = scan.first;
+        scan.first = start;
+        const auto rival = m_rival.parse(scan);
+        if (rival && rival.length() >= hit.length()) {
+            scan.first = start;
+            return scan.no_match();
+        }
+        scan.first = end;
+        return hit;
+    }
+
+private:
+    Subject m_subject;
+    Rival m_rival;
+};
+
+template <typename Subject, typename Rival>
+LongerThanParser<Subject, Rival> LongerThan(Subject const& subject, Rival const& rival)
+{
+    return LongerThanParser<Subject, Rival>(subject, rival);
+}
 
 template <typename ContextT>
 struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<ContextT>, ContextT> {
@@ -80,8 +124,12 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             const UnaryFunction<F, F, &A::Increment> increment;
             const UnaryFunction<F, F, &A::Decrement> decrement;
             const UnaryFunction<F, F, &A::LogicalNot> logicalNot;
-            const UnaryFunction<F, double, &A::FromLiteral> fromLiteral;
+            const UnaryFunction<F, std::uint64_t, &A::FromInteger> fromInteger;
+            const UnaryFunction<F, int, &A::FromCharacter> fromCharacter;
             const HexFloatLiteralParser<F> hexFloatLiteral_p;
+            const RealLiteralParser<F> realLiteral_p;
+            // Integer literals are read as in the 64-bit integer types.
+            const IntegerLiteralParser<std::uint64_t> integerLiteral_p;
 
             // A trailing ";", as code is written, is taken when nothing follows it.
             expression = conditional[self.val = arg1] >> !(ch_p(';') >> end_p);
@@ -137,10 +185,18 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             unary = primary[unary.val = arg1] | prefixed(unary);
             operand = prefixed(operand) | primary[operand.val = arg1];
 
-            // A hexadecimal literal needs its "p" exponent; without one the
-            // "0" is a decimal literal and the rest is not read ("0x10" leaves "x10").
+            // C's literals. A hexadecimal float needs its "p" exponent
+            // ("0x1p4"); without one, "0x10" is an integer literal. An
+            // integer literal is read only where it is more than the float
+            // literal at the same place: a prefix or a suffix ("0x10",
+            // "0b101", "0o17", "10u", "1ll"), while "10" and "1e3" stay float
+            // literals. Its sign is the negation operator's, as for every
+            // other operand: "-0x10" is minus 16.
             primary = hexFloatLiteral_p[primary.val = arg1]
-                | realLiteral_p[primary.val = fromLiteral(arg1)]
+                | characterConstant_p[primary.val = fromCharacter(arg1)]
+                | (~eps_p(chset_p("+-"))
+                    >> LongerThan(integerLiteral_p, realLiteral_p)[primary.val = fromInteger(arg1)])
+                | realLiteral_p[primary.val = arg1]
                 | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'));
         }
 

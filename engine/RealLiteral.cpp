@@ -69,6 +69,18 @@ F HexTextTo(char const* first, char const* last)
     return value;
 }
 
+template <typename F>
+F DecimalTextTo(char const* first, char const* last)
+{
+    // from_chars reads the text exactly (GCC 12: correctly rounded to F, for
+    // any number of digits) in the "C" notation whatever the locale.
+    F value = F(0);
+    const std::from_chars_result read = std::from_chars(first, last, value, std::chars_format::general);
+    if (read.ec == std::errc::result_out_of_range)
+        return AboveRange(first, last, 1, 'e') ? std::numeric_limits<F>::infinity() : F(0);
+    return value;
+}
+
 } // namespace
 
 float HexTextToFloat(char const* first, char const* last)
@@ -83,13 +95,12 @@ double HexTextToDouble(char const* first, char const* last)
 
 double DecimalTextToDouble(char const* first, char const* last)
 {
-    // from_chars reads the text exactly (GCC 12: correctly rounded, for any
-    // number of digits) in the "C" notation whatever the locale.
-    double value = 0.0;
-    const std::from_chars_result read = std::from_chars(first, last, value, std::chars_format::general);
-    if (read.ec == std::errc::result_out_of_range)
-        return AboveRange(first, last, 1, 'e') ? std::numeric_limits<double>::infinity() : 0.0;
-    return value;
+    return DecimalTextTo<double>(first, last);
+}
+
+float DecimalTextToFloat(char const* first, char const* last)
+{
+    return DecimalTextTo<float>(first, last);
 }
 
 } // namespace tallyvox
