@@ -47,9 +47,9 @@ struct FloatArithmetic {
     static F FromCharacter(int value) { return static_cast<F>(value); }
 };
 
-// Subject where it reads further than Rival does at the same place (or where
-// Rival does not match), with Subject's value. Spirit's difference `a - b`
-// decides the same way, but its match carries no value.
+// Subject where Rival matches at the same place too and Subject reads
+// further, with Subject's value. (Spirit's difference `a - b` also takes a
+// where b fails, and its match carries no value.)
 template <typename Subject, typename Rival>
 struct LongerThanParser : public boost::spirit::classic::parser<LongerThanParser<Subject, Rival>> {
     typedef LongerThanParser<Subject, Rival> self_t;
@@ -72,7 +72,7 @@ struct LongerThanParser : public boost::spirit::classic::parser<LongerThanParser
         const iterator_t end = scan.first;
         scan.first = start;
         const auto rival = m_rival.parse(scan);
-        if (rival && rival.length() >= hit.length()) {
+        if (!rival || rival.length() >= hit.length()) {
             scan.first = start;
             return scan.no_match();
         }
@@ -188,10 +188,11 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             // C's literals. A hexadecimal float needs its "p" exponent
             // ("0x1p4"); without one, "0x10" is an integer literal. An
             // integer literal is read only where it is more than the float
-            // literal at the same place: a prefix or a suffix ("0x10",
-            // "0b101", "0o17", "10u", "1ll"), while "10" and "1e3" stay float
-            // literals. Its sign is the negation operator's, as for every
-            // other operand: "-0x10" is minus 16.
+            // literal at the same place: a prefix or a suffix after the
+            // float literal's digits ("0x10", "0b101", "0o17", "10u", "1ll").
+            // Digits alone stay a float literal, which "10" and "1e3" are
+            // and "2e" is not. The sign is the negation operator's, as for
+            // every other operand: "-0x10" is minus 16.
             primary = hexFloatLiteral_p[primary.val = arg1]
                 | characterConstant_p[primary.val = fromCharacter(arg1)]
                 | (~eps_p(chset_p("+-"))
