@@ -7,8 +7,8 @@
 
 #include "Actions.h"
 #include "Arithmetic.h"
-#include "PrefixTokens.h"
 #include "IntegerLiteral.h"
+#include "PrefixTokens.h"
 #include "RealLiteral.h"
 
 #include <boost/spirit/include/classic_core.hpp>
@@ -47,18 +47,26 @@ struct FloatArithmetic {
     static F FromCharacter(int value) { return static_cast<F>(value); }
 };
 
-// Subject where Rival matches at the same place too and Subject reads
-// further, with Subject's value. (Spirit's difference `a - b` also takes a
-// where b fails, and its match carries no value.)
-template <typename Subject, typename Rival>
-struct LongerThanParser : public boost::spirit::classic::parser<LongerThanParser<Subject, Rival>> {
-    typedef LongerThanParser<Subject, Rival> self_t;
+// Two literals that start alike: Main's match, or Longer's where Main
+// matches too and Longer reads further, its value converted to Main's by
+// `convert`. Each is parsed at most once, and only the value taken reaches a
+// semantic action (Spirit's longest_d would run the actions of both, and its
+// difference `a - b` keeps no value). A literal runs on into letters, digits
+// and "_" as one token (a prefix's or a suffix's letters), so Longer can
+// read further only where one of them follows Main's match: elsewhere it is
+// not tried.
+template <typename Main, typename Longer, typename Convert>
+struct OrLongerParser : public boost::spirit::classic::parser<OrLongerParser<Main, Longer, Convert>> {
+    typedef OrLongerParser<Main, Longer, Convert> self_t;
 
-    LongerThanParser(Subject const& subject, Rival const& rival) : m_subject(subject), m_rival(rival) {}
+    OrLongerParser(Main const& main, Longer const& longer, Convert convert)
+        : m_main(main), m_longer(longer), m_convert(convert)
+    {
+    }
 
     template <typename ScannerT>
     struct result {
-        typedef typename boost::spirit::classic::parser_result<Subject, ScannerT>::type type;
+        typedef typename boost::spirit::classic::parser_result<Main, ScannerT>::type type;
     };
 
     template <typename ScannerT>
@@ -66,29 +74,30 @@ struct LongerThanParser : public boost::spirit::classic::parser<LongerThanParser
     {
         typedef typename ScannerT::iterator_t iterator_t;
         const iterator_t start = scan.first;
-        auto hit = m_subject.parse(scan);
-        if (!hit)
+        auto main = m_main.parse(scan);
+        if (!main)
             return scan.no_match();
-        const iterator_t end = scan.first;
+        const iterator_t mainEnd = scan.first;
+        if (mainEnd == scan.last || !literal::IsIdentifierCharacter(*mainEnd))
+            return main;
         scan.first = start;
-        const auto rival = m_rival.parse(scan);
-        if (!rival || rival.length() >= hit.length()) {
-            scan.first = start;
-            return scan.no_match();
-        }
-        scan.first = end;
-        return hit;
+        const auto longer = m_longer.parse(scan);
+        if (longer && longer.length() > main.length())
+            return scan.create_match(longer.length(), m_convert(longer.value()), start, scan.first);
+        scan.first = mainEnd;
+        return main;
     }
 
 private:
-    Subject m_subject;
-    Rival m_rival;
+    Main m_main;
+    Longer m_longer;
+    Convert m_convert;
 };
 
-template <typename Subject, typename Rival>
-LongerThanParser<Subject, Rival> LongerThan(Subject const& subject, Rival const& rival)
+template <typename Main, typename Longer, typename Convert>
+OrLongerParser<Main, Longer, Convert> OrLonger(Main const& main, Longer const& longer, Convert convert)
 {
-    return LongerThanParser<Subject, Rival>(subject, rival);
+    return OrLongerParser<Main, Longer, Convert>(main, longer, convert);
 }
 
 template <typename ContextT>
@@ -124,7 +133,6 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             const UnaryFunction<F, F, &A::Increment> increment;
             const UnaryFunction<F, F, &A::Decrement> decrement;
             const UnaryFunction<F, F, &A::LogicalNot> logicalNot;
-            const UnaryFunction<F, std::uint64_t, &A::FromInteger> fromInteger;
             const UnaryFunction<F, int, &A::FromCharacter> fromCharacter;
             const HexFloatLiteralParser<F> hexFloatLiteral_p;
             const RealLiteralParser<F> realLiteral_p;
@@ -186,18 +194,17 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             operand = prefixed(operand) | primary[operand.val = arg1];
 
             // C's literals. A hexadecimal float needs its "p" exponent
-            // ("0x1p4"); without one, "0x10" is an integer literal. An
-            // integer literal is read only where it is more than the float
-            // literal at the same place: a prefix or a suffix after the
-            // float literal's digits ("0x10", "0b101", "0o17", "10u", "1ll").
-            // Digits alone stay a float literal, which "10" and "1e3" are
-            // and "2e" is not. The sign is the negation operator's, as for
-            // every other operand: "-0x10" is minus 16.
+            // ("0x1p4"); without one, "0x10" is an integer literal. A decimal
+            // float literal is read as an integer literal where that reads
+            // further: with a prefix or a suffix after the float literal's
+            // digits ("0x10", "0b101", "0o17", "10u", "1ll"). Digits alone
+            // stay a float literal, which "10" and "1e3" are and "2e" is
+            // not. No float literal starts with a sign, so no integer literal
+            // does either: the sign is the negation operator's, as for every
+            // other operand ("-0x10" is minus 16).
             primary = hexFloatLiteral_p[primary.val = arg1]
                 | characterConstant_p[primary.val = fromCharacter(arg1)]
-                | (~eps_p(chset_p("+-"))
-                    >> LongerThan(integerLiteral_p, realLiteral_p)[primary.val = fromInteger(arg1)])
-                | realLiteral_p[primary.val = arg1]
+                | OrLonger(realLiteral_p, integerLiteral_p, &A::FromInteger)[primary.val = arg1]
                 | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'));
         }
 

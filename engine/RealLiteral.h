@@ -97,8 +97,10 @@ struct RealLiteralParser : public boost::spirit::classic::parser<RealLiteralPars
             return scan.no_match();
         char const* const text = &*start;
         char const* const textEnd = text + extent.length;
-        const bool digitsAlone = std::all_of(text, textEnd, [](char c) { return c >= '0' && c <= '9'; });
-        const FloatSuffix suffix = digitsAlone ? FloatSuffix::None : FloatSuffixAt(extent.stop, scan.last);
+        FloatSuffix suffix = FloatSuffixAt(extent.stop, scan.last);
+        // Digits alone are an integer literal in C, which takes no float suffix.
+        if (suffix != FloatSuffix::None && std::all_of(text, textEnd, [](char c) { return c >= '0' && c <= '9'; }))
+            suffix = FloatSuffix::None;
         const std::size_t length = extent.length + (suffix == FloatSuffix::None ? 0 : 1);
         F value;
         if (suffix == FloatSuffix::Float)
