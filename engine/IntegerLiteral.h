@@ -1,4 +1,5 @@
-// The integer literal of the integer grammars, written as in C.
+// The integer literal of the integer grammars, written as in C. The float
+// grammars read it too, at the width of the 64-bit types.
 //
 //   - decimal digits ("010" is ten: a leading zero does not mean octal);
 //   - "0x" or "0X" and hexadecimal digits, "0b" or "0B" and binary digits,

@@ -15,10 +15,11 @@ bool IsDigit(char c)
 
 // Whether a number text that std::from_chars found out of range lies above
 // the range (true) or below it (false). Only magnitudes far from 1 are out of
-// range (from about 1e308 up or 1e-324 down for double), so the sign of the
-// power of the first non-zero digit decides. A digit position is worth
-// `digitPower` in the base of the exponent, which follows `exponentMark` in
-// either case: 1 for decimal digits and "e", 4 for hexadecimal digits and "p".
+// range (from about 1e308 up or 1e-324 down for double, 3e38 up or 7e-46
+// down for float), so the sign of the power of the first non-zero digit
+// decides. A digit position is worth `digitPower` in the base of the
+// exponent, which follows `exponentMark` in either case: 1 for decimal digits
+// and "e", 4 for hexadecimal digits and "p".
 bool AboveRange(char const* first, char const* last, long long digitPower, char exponentMark)
 {
     bool seenNonZero = false;
