@@ -1,18 +1,21 @@
 // The floating-point expression grammar, instantiated for `float` and for
 // `double`. Same construction as the integer grammar, without the bitwise and
-// shift levels, "%" and "~", and with one unsigned real-number literal in
-// place of the integer literals.
+// shift levels, "%" and "~", and with C's float literals besides its integer
+// literals.
 #ifndef TALLYVOX_ENGINE_FLOATCALCULATOR_H
 #define TALLYVOX_ENGINE_FLOATCALCULATOR_H
 
 #include "Actions.h"
 #include "Arithmetic.h"
+#include "IntegerLiteral.h"
 #include "PrefixTokens.h"
 #include "RealLiteral.h"
 
 #include <boost/spirit/include/classic_core.hpp>
 #include <boost/spirit/include/classic_closure.hpp>
 #include <boost/spirit/include/classic_if.hpp>
+
+#include <cstdint>
 
 namespace tallyvox {
 
@@ -37,15 +40,65 @@ struct FloatArithmetic {
     static F Decrement(F b) { return b - F(1); }
     static F LogicalNot(F b) { return b == F(0) ? F(1) : F(0); }
 
-    // A literal's value: the double nearest to its text, rounded to F.
-    static F FromLiteral(double value)
-    {
-        if constexpr (std::is_same<F, float>::value)
-            return DoubleToFloat(value);
-        else
-            return value;
-    }
+    // An integer literal's value: its digits as an unsigned 64-bit number,
+    // rounded once to F as C converts an integer (never out of F's range).
+    static F FromInteger(std::uint64_t digits) { return static_cast<F>(digits); }
+    // A character constant's: C's int, exact in F.
+    static F FromCharacter(int value) { return static_cast<F>(value); }
 };
+
+// Two literals that start alike: Main's match, or Longer's where Main
+// matches too and Longer reads further, its value converted to Main's by
+// `convert`. Each is parsed at most once, and only the value taken reaches a
+// semantic action (Spirit's longest_d would run the actions of both, and its
+// difference `a - b` keeps no value). A literal runs on into letters, digits
+// and "_" as one token (a prefix's or a suffix's letters), so Longer can
+// read further only where one of them follows Main's match: elsewhere it is
+// not tried.
+template <typename Main, typename Longer, typename Convert>
+struct OrLongerParser : public boost::spirit::classic::parser<OrLongerParser<Main, Longer, Convert>> {
+    typedef OrLongerParser<Main, Longer, Convert> self_t;
+
+    OrLongerParser(Main const& main, Longer const& longer, Convert convert)
+        : m_main(main), m_longer(longer), m_convert(convert)
+    {
+    }
+
+    template <typename ScannerT>
+    struct result {
+        typedef typename boost::spirit::classic::parser_result<Main, ScannerT>::type type;
+    };
+
+    template <typename ScannerT>
+    typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(ScannerT const& scan) const
+    {
+        typedef typename ScannerT::iterator_t iterator_t;
+        const iterator_t start = scan.first;
+        auto main = m_main.parse(scan);
+        if (!main)
+            return scan.no_match();
+        const iterator_t mainEnd = scan.first;
+        if (mainEnd == scan.last || !literal::IsIdentifierCharacter(*mainEnd))
+            return main;
+        scan.first = start;
+        const auto longer = m_longer.parse(scan);
+        if (longer && longer.length() > main.length())
+            return scan.create_match(longer.length(), m_convert(longer.value()), start, scan.first);
+        scan.first = mainEnd;
+        return main;
+    }
+
+private:
+    Main m_main;
+    Longer m_longer;
+    Convert m_convert;
+};
+
+template <typename Main, typename Longer, typename Convert>
+OrLongerParser<Main, Longer, Convert> OrLonger(Main const& main, Longer const& longer, Convert convert)
+{
+    return OrLongerParser<Main, Longer, Convert>(main, longer, convert);
+}
 
 template <typename ContextT>
 struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<ContextT>, ContextT> {
@@ -80,8 +133,11 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             const UnaryFunction<F, F, &A::Increment> increment;
             const UnaryFunction<F, F, &A::Decrement> decrement;
             const UnaryFunction<F, F, &A::LogicalNot> logicalNot;
-            const UnaryFunction<F, double, &A::FromLiteral> fromLiteral;
+            const UnaryFunction<F, int, &A::FromCharacter> fromCharacter;
             const HexFloatLiteralParser<F> hexFloatLiteral_p;
+            const RealLiteralParser<F> realLiteral_p;
+            // Integer literals are read as in the 64-bit integer types.
+            const IntegerLiteralParser<std::uint64_t> integerLiteral_p;
 
             // A trailing ";", as code is written, is taken when nothing follows it.
             expression = conditional[self.val = arg1] >> !(ch_p(';') >> end_p);
@@ -137,10 +193,18 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             unary = primary[unary.val = arg1] | prefixed(unary);
             operand = prefixed(operand) | primary[operand.val = arg1];
 
-            // A hexadecimal literal needs its "p" exponent; without one the
-            // "0" is a decimal literal and the rest is not read ("0x10" leaves "x10").
+            // C's literals. A hexadecimal float needs its "p" exponent
+            // ("0x1p4"); without one, "0x10" is an integer literal. A decimal
+            // float literal is read as an integer literal where that reads
+            // further: with a prefix or a suffix after the float literal's
+            // digits ("0x10", "0b101", "0o17", "10u", "1ll"). Digits alone
+            // stay a float literal, which "10" and "1e3" are and "2e" is
+            // not. No float literal starts with a sign, so no integer literal
+            // does either: the sign is the negation operator's, as for every
+            // other operand ("-0x10" is minus 16).
             primary = hexFloatLiteral_p[primary.val = arg1]
-                | realLiteral_p[primary.val = fromLiteral(arg1)]
+                | characterConstant_p[primary.val = fromCharacter(arg1)]
+                | OrLonger(realLiteral_p, integerLiteral_p, &A::FromInteger)[primary.val = arg1]
                 | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'));
         }
 

@@ -1,4 +1,5 @@
-// The integer literal of the integer grammars, written as in C.
+// The integer literal of the integer grammars, written as in C. The float
+// grammars read it too, at the width of the 64-bit types.
 //
 //   - decimal digits ("010" is ten: a leading zero does not mean octal);
 //   - "0x" or "0X" and hexadecimal digits, "0b" or "0B" and binary digits,
@@ -164,6 +165,13 @@ std::optional<unsigned char> ReadCharacter(Iterator& p, Iterator last)
     return static_cast<unsigned char>(value);
 }
 
+// The value of a character constant's byte: C's int of a plain char, which
+// is signed on x86-64 ('\xff' is -1).
+constexpr int CharacterValue(unsigned char byte)
+{
+    return static_cast<signed char>(byte);
+}
+
 } // namespace literal
 
 template <typename Word>
@@ -191,9 +199,7 @@ struct IntegerLiteralParser : public boost::spirit::classic::parser<IntegerLiter
             const std::optional<unsigned char> byte = literal::ReadCharacter(p, last);
             if (!byte)
                 return scan.no_match();
-            // The int value of a plain char: signed on x86-64.
-            const int promoted = static_cast<signed char>(*byte);
-            return Matched(scan, start, p, static_cast<Word>(promoted));
+            return Matched(scan, start, p, static_cast<Word>(literal::CharacterValue(*byte)));
         }
 
         const bool negative = *p == '-';
@@ -246,6 +252,35 @@ private:
         return scan.create_match(static_cast<std::size_t>(end - start), value, start, end);
     }
 };
+
+// A character constant alone, with its value as C's int, for the grammars
+// that take no integer slot: the float grammars read '\xff' as -1.
+struct CharacterConstantParser : public boost::spirit::classic::parser<CharacterConstantParser> {
+    typedef CharacterConstantParser self_t;
+
+    template <typename ScannerT>
+    struct result {
+        typedef typename boost::spirit::classic::match_result<ScannerT, int>::type type;
+    };
+
+    template <typename ScannerT>
+    typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(ScannerT const& scan) const
+    {
+        // Asking for the end lets the scanner's skipper pass the blanks in front.
+        if (scan.at_end() || *scan.first != '\'')
+            return scan.no_match();
+        typedef typename ScannerT::iterator_t iterator_t;
+        const iterator_t start = scan.first;
+        iterator_t end = start;
+        const std::optional<unsigned char> byte = literal::ReadCharacter(end, scan.last);
+        if (!byte)
+            return scan.no_match();
+        scan.first = end;
+        return scan.create_match(static_cast<std::size_t>(end - start), literal::CharacterValue(*byte), start, end);
+    }
+};
+
+inline constexpr CharacterConstantParser characterConstant_p{};
 
 } // namespace tallyvox
 

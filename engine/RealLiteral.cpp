@@ -15,10 +15,11 @@ bool IsDigit(char c)
 
 // Whether a number text that std::from_chars found out of range lies above
 // the range (true) or below it (false). Only magnitudes far from 1 are out of
-// range (from about 1e308 up or 1e-324 down for double), so the sign of the
-// power of the first non-zero digit decides. A digit position is worth
-// `digitPower` in the base of the exponent, which follows `exponentMark` in
-// either case: 1 for decimal digits and "e", 4 for hexadecimal digits and "p".
+// range (from about 1e308 up or 1e-324 down for double, 3e38 up or 7e-46
+// down for float), so the sign of the power of the first non-zero digit
+// decides. A digit position is worth `digitPower` in the base of the
+// exponent, which follows `exponentMark` in either case: 1 for decimal digits
+// and "e", 4 for hexadecimal digits and "p".
 bool AboveRange(char const* first, char const* last, long long digitPower, char exponentMark)
 {
     bool seenNonZero = false;
@@ -69,6 +70,18 @@ F HexTextTo(char const* first, char const* last)
     return value;
 }
 
+template <typename F>
+F DecimalTextTo(char const* first, char const* last)
+{
+    // from_chars reads the text exactly (GCC 12: correctly rounded to F, for
+    // any number of digits) in the "C" notation whatever the locale.
+    F value = F(0);
+    const std::from_chars_result read = std::from_chars(first, last, value, std::chars_format::general);
+    if (read.ec == std::errc::result_out_of_range)
+        return AboveRange(first, last, 1, 'e') ? std::numeric_limits<F>::infinity() : F(0);
+    return value;
+}
+
 } // namespace
 
 float HexTextToFloat(char const* first, char const* last)
@@ -83,13 +96,12 @@ double HexTextToDouble(char const* first, char const* last)
 
 double DecimalTextToDouble(char const* first, char const* last)
 {
-    // from_chars reads the text exactly (GCC 12: correctly rounded, for any
-    // number of digits) in the "C" notation whatever the locale.
-    double value = 0.0;
-    const std::from_chars_result read = std::from_chars(first, last, value, std::chars_format::general);
-    if (read.ec == std::errc::result_out_of_range)
-        return AboveRange(first, last, 1, 'e') ? std::numeric_limits<double>::infinity() : 0.0;
-    return value;
+    return DecimalTextTo<double>(first, last);
+}
+
+float DecimalTextToFloat(char const* first, char const* last)
+{
+    return DecimalTextTo<float>(first, last);
 }
 
 } // namespace tallyvox

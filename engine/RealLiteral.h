@@ -1,19 +1,35 @@
-// The unsigned real-number literal of the float grammars.
+// The unsigned real-number literals of the float grammars, and C's suffixes
+// of a floating literal.
 //
-// The literal's extent is matched with the syntax of Spirit's unsigned real
-// parser (`ureal_p`): digits with an optional "." and fraction, or "." and
-// digits; then optionally "e" or "E", an optional sign and digits. An "e" or
-// "E" without exponent digits makes the whole literal fail. Unlike `ureal_p`,
-// which accumulates the digits in double arithmetic and gives up after about
-// 309 of them, the value is computed afterwards from the matched characters:
-// the double nearest to the decimal text (ties to even), for any number of
-// digits and any exponent.
+// The decimal literal's extent is matched with the syntax of Spirit's
+// unsigned real parser (`ureal_p`): digits with an optional "." and fraction,
+// or "." and digits; then optionally "e" or "E", an optional sign and digits.
+// An "e" or "E" without exponent digits makes the whole literal fail. Unlike
+// `ureal_p`, which accumulates the digits in double arithmetic and gives up
+// after about 309 of them, the value is computed afterwards from the matched
+// characters: the double nearest to the decimal text (ties to even), for any
+// number of digits and any exponent, then rounded to the slot type.
+//
+// After a literal with a point or an exponent, and after every hexadecimal
+// float, may stand C's suffix of a floating literal (`FloatSuffix`). An "f"
+// or "F" literal is a float constant: its exact value is rounded once to
+// float ("1.000000059604644776257986737988403547205962240695953369140625f" is
+// 0x1.000002p+0, where the nearest double first would give 0x1p+0), and that
+// float is then taken in the slot type ("0.1f" in double is
+// 0.100000001490116119384765625). An "l" or "L" literal is read as the
+// literal without it: C's long double is not a slot type. Digits alone are an
+// integer in C, which takes no float suffix: "1f" stops in front of the "f".
 #ifndef TALLYVOX_ENGINE_REALLITERAL_H
 #define TALLYVOX_ENGINE_REALLITERAL_H
+
+#include "Arithmetic.h"
+#include "IntegerLiteral.h"
 
 #include <boost/spirit/include/classic_chset.hpp>
 #include <boost/spirit/include/classic_core.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <type_traits>
 
 namespace tallyvox {
@@ -22,11 +38,36 @@ namespace tallyvox {
 // literal's syntax. Beyond the double range it is infinity, below half the
 // smallest subnormal zero. Independent of the process locale.
 double DecimalTextToDouble(char const* first, char const* last);
+// The float nearest to the same text, rounded once: beyond the float range
+// infinity, below half the smallest float subnormal zero.
+float DecimalTextToFloat(char const* first, char const* last);
 
-struct RealLiteralParser : public boost::spirit::classic::parser<RealLiteralParser> {
-    typedef RealLiteralParser self_t;
+// C's suffix of a floating literal, written right after it: "f" or "F" for a
+// float constant, "l" or "L" for a long double one. As an integer suffix, it
+// is one token with what follows: in front of a letter, digit or "_" there is
+// none ("1.5fx", "1.5lf", "1.5f32" stop in front of the letter).
+enum class FloatSuffix { None, Float, Long };
 
-    // The extent of a literal, built once.
+template <typename Iterator>
+FloatSuffix FloatSuffixAt(Iterator p, Iterator last)
+{
+    if (p == last)
+        return FloatSuffix::None;
+    const char c = *p;
+    const FloatSuffix suffix = (c == 'f' || c == 'F') ? FloatSuffix::Float
+        : (c == 'l' || c == 'L')                     ? FloatSuffix::Long
+                                                     : FloatSuffix::None;
+    ++p;
+    if (p != last && literal::IsIdentifierCharacter(*p))
+        return FloatSuffix::None;
+    return suffix;
+}
+
+template <typename F>
+struct RealLiteralParser : public boost::spirit::classic::parser<RealLiteralParser<F>> {
+    typedef RealLiteralParser<F> self_t;
+
+    // The extent of a literal without its suffix, built once.
     static auto const& Syntax()
     {
         using namespace boost::spirit::classic;
@@ -38,7 +79,7 @@ struct RealLiteralParser : public boost::spirit::classic::parser<RealLiteralPars
 
     template <typename ScannerT>
     struct result {
-        typedef typename boost::spirit::classic::match_result<ScannerT, double>::type type;
+        typedef typename boost::spirit::classic::match_result<ScannerT, F>::type type;
     };
 
     template <typename ScannerT>
@@ -54,20 +95,34 @@ struct RealLiteralParser : public boost::spirit::classic::parser<RealLiteralPars
         const parse_info<iterator_t> extent = boost::spirit::classic::parse(start, scan.last, Syntax());
         if (!extent.hit)
             return scan.no_match();
+        char const* const text = &*start;
+        char const* const textEnd = text + extent.length;
+        FloatSuffix suffix = FloatSuffixAt(extent.stop, scan.last);
+        // Digits alone are an integer literal in C, which takes no float suffix.
+        if (suffix != FloatSuffix::None && std::all_of(text, textEnd, [](char c) { return c >= '0' && c <= '9'; }))
+            suffix = FloatSuffix::None;
+        const std::size_t length = extent.length + (suffix == FloatSuffix::None ? 0 : 1);
+        F value;
+        if (suffix == FloatSuffix::Float)
+            value = DecimalTextToFloat(text, textEnd);
+        else if constexpr (std::is_same<F, float>::value)
+            value = DoubleToFloat(DecimalTextToDouble(text, textEnd));
+        else
+            value = DecimalTextToDouble(text, textEnd);
         scan.first = extent.stop;
-        return scan.create_match(extent.length, DecimalTextToDouble(&*start, &*start + extent.length), start,
-            scan.first);
+        if (suffix != FloatSuffix::None)
+            ++scan.first;
+        return scan.create_match(length, value, start, scan.first);
     }
 };
-
-inline constexpr RealLiteralParser realLiteral_p{};
 
 // The hexadecimal floating literal of C: "0x" or "0X", hexadecimal digits
 // with an optional "." (at least one digit), and a binary exponent that C
 // requires: "p" or "P", an optional sign and decimal digits ("0x1p3",
-// "0x1.8p1", "0X.8P-1"). Its value is the exact value of the text rounded
-// once to the slot type F (to nearest, ties to even): beyond the range of F
-// it is infinity, below half its smallest subnormal zero.
+// "0x1.8p1", "0X.8P-1"), then optionally a suffix ("0x1p-3f"). Its value is
+// the exact value of the text rounded once to the slot type F (to nearest,
+// ties to even), or with an "f" once to float: beyond the range it is
+// infinity, below half the smallest subnormal zero.
 float HexTextToFloat(char const* first, char const* last);
 double HexTextToDouble(char const* first, char const* last);
 
@@ -101,16 +156,20 @@ struct HexFloatLiteralParser : public boost::spirit::classic::parser<HexFloatLit
             boost::spirit::classic::parse(start, scan.last, Syntax());
         if (!extent.hit)
             return scan.no_match();
-        scan.first = extent.stop;
         // The digits after "0x", up to the end of the exponent.
         char const* const digits = &*start + 2;
         char const* const end = &*start + extent.length;
+        const FloatSuffix suffix = FloatSuffixAt(extent.stop, scan.last);
+        const std::size_t length = extent.length + (suffix == FloatSuffix::None ? 0 : 1);
         F value;
         if constexpr (std::is_same<F, float>::value)
             value = HexTextToFloat(digits, end);
         else
-            value = HexTextToDouble(digits, end);
-        return scan.create_match(extent.length, value, start, scan.first);
+            value = suffix == FloatSuffix::Float ? HexTextToFloat(digits, end) : HexTextToDouble(digits, end);
+        scan.first = extent.stop;
+        if (suffix != FloatSuffix::None)
+            ++scan.first;
+        return scan.create_match(length, value, start, scan.first);
     }
 };
 

@@ -47,7 +47,7 @@ SOURCE_GLOBS = ["tests/engine/*.cpp", "tests/engine/*.h", "tests/cli/*.cpp", "te
 STRING = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "v": "\v", "f": "\f", "a": "\a", "b": "\b", "\\": "\\", '"': '"',
            "'": "'", "?": "?", "0": "\0"}
-MUTATION_BYTES = "0123456789xXbBoOuUlL'\\?:;!~-+*/%<>=&|^() .epP"
+MUTATION_BYTES = "0123456789xXbBoOuUlLfF'\\?:;!~-+*/%<>=&|^() .epP"
 
 
 def unescape(text):

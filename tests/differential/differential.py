@@ -244,6 +244,43 @@ FLOAT_FIXED = [
     ("9223372036854775807", "K(9223372036854775807.)", WIDE),
     ("9223372036854775808", "K(9223372036854775808.)", WIDE),
     ("-9223372036854775808", "K(-9223372036854775808.)", WIDE),
+    # C's integer literals: the digits as an unsigned 64-bit number converted
+    # to the type (rounded once), the sign negating it, the suffix changing
+    # nothing; character constants as C's int. Digits alone stay a float
+    # literal, read through the nearest double as before.
+    ("0x10", "K(0x10ULL)", ALL),
+    ("0b101", "K(5ULL)", ALL),
+    ("0o17", "K(017ULL)", ALL),
+    ("0x1f", "K(0x1fULL)", ALL),
+    ("0x 1F", "K(0x1FULL)", ALL),
+    ("'A'", "K('A')", ALL),
+    ("'\\xff'", "K('\\xff')", ALL),
+    ("10u", "K(10ULL)", ALL),
+    ("1ll", "K(1ULL)", ALL),
+    ("-1u", "ng(K(1ULL))", ALL),
+    ("-0x0", "ng(K(0ULL))", ALL),
+    ("0x1000001000000001", "K(0x1000001000000001ULL)", ALL),
+    ("1152921573326323713u", "K(1152921573326323713ULL)", ALL),
+    ("1152921573326323713", "K(1152921573326323713.)", ALL),
+    ("0xFFFFFFFFFFFFFBFF", "K(0xFFFFFFFFFFFFFBFFULL)", ALL),
+    ("0xFFFFFFFFFFFFFFFFull", "K(0xFFFFFFFFFFFFFFFFULL)", ALL),
+    ("-0x8000000000000000", "ng(K(0x8000000000000000ULL))", ALL),
+    # Float suffixes: an "f" literal is a float constant taken in the type,
+    # an "l" one is read as without the suffix; the line is computed in the type.
+    ("1.0f/3.0f", "dv(K(1.0f),K(3.0f))", ALL),
+    ("1e3f", "K(1e3f)", ALL),
+    (".5f", "K(.5f)", ALL),
+    ("1.5F", "K(1.5F)", ALL),
+    ("0x1p-3f", "K(0x1p-3f)", ALL),
+    ("0.1f", "K(0.1f)", ALL),
+    ("1.5L", "K(1.5)", ALL),
+    ("0.1L", "K((double)0.1)", ALL),
+    ("1.000000059604644776257986737988403547205962240695953369140625f",
+     "K(1.000000059604644776257986737988403547205962240695953369140625f)", ALL),
+    ("1.000000059604644776257986737988403547205962240695953369140625L",
+     "K((double)1.000000059604644776257986737988403547205962240695953369140625)", ALL),
+    ("1e39f", "K(1e39f)", ALL),
+    ("1e-50f", "K(1e-50f)", ALL),
 ]
 
 
@@ -270,7 +307,8 @@ class Generator:
         """`new_forms` False writes only the forms of the earlier language
         (no suffixes, character constants, upper-case or octal prefixes,
         signed hexadecimal, large decimal literals, hexadecimal floats, "?:",
-        repeated prefix operators or trailing ";")."""
+        repeated prefix operators or trailing ";"; in the float types no
+        integer literals and no float suffixes)."""
         self.rng = rng
         self.type = type_name
         self.new_forms = new_forms
@@ -387,6 +425,47 @@ class Generator:
         # The same constant in C: an int, of a signed char on x86-64.
         return Node("lit", c="((T)%s)" % text, text=text)
 
+    def float_int_literal(self):
+        """An integer literal of the integer types in a float type: its digits
+        as an unsigned 64-bit number converted to the type, the suffix changing
+        nothing. Digits alone are a float literal: a decimal one here always
+        has a suffix."""
+        r = self.rng
+        if r.random() < 0.15:
+            return self.char_literal()
+        if r.random() < 0.3:
+            # Next to a midpoint between two neighbours of the type (24 or 53 bits) at any binade.
+            precision = 24 if self.width == 32 else 53
+            k = r.randint(precision + 1, 63)
+            magnitude = (1 << k) + (r.getrandbits(precision - 1) << (k - precision + 1)) \
+                + (1 << (k - precision)) + r.randint(-1, 1)
+        else:
+            magnitude = self.interesting_int(64, False)
+        suffix = r.choice(INT_SUFFIXES) if r.random() < 0.4 else ""
+        base = r.random()
+        if base < 0.3:
+            digits = str(magnitude)
+            suffix = suffix or r.choice(INT_SUFFIXES)
+        elif base < 0.7:
+            digits = r.choice(["0x", "0X"]) + (r.choice([" ", "\t"]) if r.random() < 0.05 else "") \
+                + format(magnitude, r.choice("xX"))
+        elif base < 0.85:
+            digits = r.choice(["0b", "0B"]) + format(magnitude, "b")
+        else:
+            digits = r.choice(["0o", "0O"]) + format(magnitude, "o")
+        return Node("lit", c="((T)%dULL)" % magnitude, text=digits + suffix)
+
+    def float_suffix(self, text, unsuffixed_c):
+        """`text` with at times a float suffix, and the C expression of its
+        value: a float constant for "f", the unsuffixed reading for "l"."""
+        r = self.rng
+        if not self.new_forms or r.random() >= 0.2:
+            return text, unsuffixed_c
+        suffix = r.choice("fFlL")
+        if suffix in "fF":
+            return text + suffix, "((T)%sf)" % text
+        return text + suffix, unsuffixed_c
+
     def hex_float_literal(self):
         r = self.rng
         mantissa = format(r.getrandbits(r.choice([4, 12, 24, 28, 53, 60, 80])), "x")
@@ -401,12 +480,15 @@ class Generator:
             + str(abs(exponent))
         # C rounds the constant once to its type: a float constant has the "f" suffix.
         c = text + ("f" if self.width == 32 else "")
-        return Node("lit", c="((T)%s)" % c, text=text)
+        text, c = self.float_suffix(text, "((T)%s)" % c)
+        return Node("lit", c=c, text=text)
 
     def float_literal(self):
         r = self.rng
         if self.new_forms and r.random() < 0.15:
             return self.hex_float_literal()
+        if self.new_forms and r.random() < 0.15:
+            return self.float_int_literal()
         choice = r.random()
         long_digits = False
         if choice < 0.15:
@@ -440,9 +522,13 @@ class Generator:
                 digits = "0" + digits
             text += r.choice("eE") + sign + digits
         # As C source the same text is a double constant once it has a point or an exponent.
-        c = text if ("." in text or "e" in text or "E" in text) else text + "."
+        is_float_constant = "." in text or "e" in text or "E" in text
+        c = text if is_float_constant else text + "."
         if self.width == 32:
             c = "(float)" + c
+        if is_float_constant:
+            text, c = self.float_suffix(text, "((T)%s)" % c)
+            return Node("lit", c=c, text=text)
         return Node("lit", c="((T)%s)" % c, text=text)
 
     def literal(self):

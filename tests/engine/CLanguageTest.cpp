@@ -240,6 +240,34 @@ INSTANTIATE_TEST_SUITE_P(Float, FloatCForms,
         FloatRow{"0 ? 1 : 0 ? 2 : 3", 0x40400000u, 0x4008000000000000ull},
         FloatRow{"0 && 1/0", 0x00000000u, 0x0000000000000000ull}, FloatRow{"2.5;", 0x40200000u, 0x4004000000000000ull}));
 
+// Integer literals and suffixed float literals as C writes them, in the float
+// types. An integer literal is its value converted to the type; a float
+// suffix makes a float constant, taken in the type, and the line is still
+// computed in the type: "1.0f/3.0f" divides doubles in f64 (C would divide
+// floats and convert the quotient).
+INSTANTIATE_TEST_SUITE_P(Literals, FloatCForms,
+    ::testing::Values(FloatRow{"0x10", 0x41800000u, 0x4030000000000000ull},
+        FloatRow{"0b101", 0x40a00000u, 0x4014000000000000ull}, FloatRow{"0o17", 0x41700000u, 0x402e000000000000ull},
+        FloatRow{"0X1F", 0x41f80000u, 0x403f000000000000ull}, FloatRow{"0B11", 0x40400000u, 0x4008000000000000ull},
+        FloatRow{"0O7", 0x40e00000u, 0x401c000000000000ull},
+        // Hexadecimal digits, not a suffix or an exponent.
+        FloatRow{"0x1f", 0x41f80000u, 0x403f000000000000ull}, FloatRow{"0x1e3", 0x43f18000u, 0x407e300000000000ull},
+        FloatRow{"10u", 0x41200000u, 0x4024000000000000ull}, FloatRow{"1ll", 0x3f800000u, 0x3ff0000000000000ull},
+        FloatRow{"0xFFul", 0x437f0000u, 0x406fe00000000000ull}, FloatRow{"7LLU", 0x40e00000u, 0x401c000000000000ull},
+        FloatRow{"010u", 0x41200000u, 0x4024000000000000ull},
+        FloatRow{"'A'", 0x42820000u, 0x4050400000000000ull}, FloatRow{"'\\n' * 2", 0x41a00000u, 0x4034000000000000ull},
+        FloatRow{"0x10 / 0b11", 0x40aaaaabu, 0x4015555555555555ull},
+        FloatRow{"1.0f/3.0f", 0x3eaaaaabu, 0x3fd5555555555555ull}, FloatRow{"1e3f", 0x447a0000u, 0x408f400000000000ull},
+        FloatRow{".5f", 0x3f000000u, 0x3fe0000000000000ull}, FloatRow{"5.f", 0x40a00000u, 0x4014000000000000ull},
+        FloatRow{"1.5F", 0x3fc00000u, 0x3ff8000000000000ull}, FloatRow{"0x1p-3f", 0x3e000000u, 0x3fc0000000000000ull},
+        FloatRow{"0X1.8P1F", 0x40400000u, 0x4008000000000000ull},
+        // In f64 an "f" literal is the float nearest to its text; an "L" one the double, as
+        // without a suffix (C's long double is wider).
+        FloatRow{"0.1f", 0x3dcccccdu, 0x3fb99999a0000000ull}, FloatRow{"0.1L", 0x3dcccccdu, 0x3fb999999999999aull},
+        FloatRow{"0.1l", 0x3dcccccdu, 0x3fb999999999999aull}, FloatRow{"1.5L", 0x3fc00000u, 0x3ff8000000000000ull},
+        FloatRow{"2E+3L", 0x44fa0000u, 0x409f400000000000ull},
+        FloatRow{"-0.1f+0.1", 0x00000000u, 0xbe19999998000000ull}, FloatRow{"1.5f;", 0x3fc00000u, 0x3ff8000000000000ull}));
+
 TEST(FloatCFormLimits, BeyondTheRangeAreInfinityOrZero)
 {
     EquationSolver solver;
@@ -251,14 +279,23 @@ TEST(FloatCFormLimits, BeyondTheRangeAreInfinityOrZero)
     EXPECT_EQ(BitPattern(*SolveIn<float>(solver, "0x1000000000p-99999999999999999999").value), 0x00000000u);
 }
 
-TEST(FloatCFormLimits, IntegerOnlyFormsStayRefused)
+TEST(FloatCFormLimits, FormsThatCRefusesStayRefused)
 {
     EquationSolver solver;
     const struct {
         const char* line;
         const char* remainder;
-    } cases[] = {{"0x10", "x10"}, {"'A'", "'A'"}, {"10u", "u"}, {"1.5f", "f"}, {"0x1p3f", "f"}, {"1 ? 2", " ? 2"},
-        {"1;2", ";2"}};
+    } cases[] = {
+        // A float suffix on digits alone, a suffix that runs into a letter, digit or "_", an
+        // integer suffix on a float literal, two suffixes; each stops in front of the suffix.
+        {"1f", "f"}, {"10F", "F"}, {"1.5ff", "ff"}, {"1.5lf", "lf"}, {"1.5fl", "fl"},
+        {"1.5f32", "f32"}, {"1.5f_", "f_"}, {"0x1p3ff", "ff"}, {"0x1p3fu", "fu"}, {"1.5u", "u"}, {"1e3u", "u"},
+        {"1.5ll", "ll"}, {"1.5lu", "lu"}, {"0x1p3u", "u"}, {"1.5 f", " f"}, {"10 u", " u"},
+        // Integer suffixes that C refuses, as in the integer types.
+        {"10uu", "uu"}, {"10lll", "lll"}, {"10lL", "lL"}, {"0x1u_", "u_"},
+        // A literal that is not one: the whole of it stays.
+        {"2e", "2e"}, {"2eu", "2eu"}, {"'ab'", "'ab'"}, {"L'A'", "L'A'"}, {"-'A", "-'A"}, {"0x1.8", ".8"},
+        {"1 ? 2", " ? 2"}, {"1;2", ";2"}};
     for (const auto& c : cases) {
         EXPECT_EQ(SolveIn<float>(solver, c.line).remainder, c.remainder) << c.line;
         EXPECT_EQ(SolveIn<double>(solver, c.line).remainder, c.remainder) << c.line;

@@ -94,6 +94,42 @@ INSTANTIATE_TEST_SUITE_P(Float, FloatValues,
         FloatCase{"1.7976931348623159e308", infinity, infinity64},
         FloatCase{"2.4783022126939613e-05", 0x37cfe522, 0x3ef9fca450000000}));
 
+// C's integer literals in the float types: the digits as an unsigned 64-bit
+// number rounded once to the type, as C converts a uint64_t (patterns of
+// gcc's conversions), the sign then negating it. A decimal text without
+// prefix or suffix is a float literal, read through the nearest double.
+INSTANTIATE_TEST_SUITE_P(IntegerLiterals, FloatValues,
+    ::testing::Values(
+        // 2^60 + 2^36 + 1: just above a float midpoint. Rounded once it goes up; the decimal
+        // float literal of the same value is first the double 2^60 + 2^36, a tie that goes down.
+        FloatCase{"0x1000001000000001", 0x5d800001, 0x43b0000010000000},
+        FloatCase{"1152921573326323713u", 0x5d800001, 0x43b0000010000000},
+        FloatCase{"1152921573326323713", 0x5d800000, 0x43b0000010000000},
+        // Ties to even in float and in double, and the neighbours of 2^64 (below its midpoint
+        // with the double under it, at the midpoint, the largest number of 64 bits).
+        FloatCase{"0x1000001", 0x4b800000, 0x4170000010000000},
+        FloatCase{"0x1000003", 0x4b800002, 0x4170000030000000},
+        FloatCase{"9007199254740993u", 0x5a000000, 0x4340000000000000},
+        FloatCase{"0x7FFFFFBFFFFFFFFF", 0x5effffff, 0x43dffffff0000000},
+        FloatCase{"0xFFFFFFFFFFFFFBFF", 0x5f800000, 0x43efffffffffffff},
+        FloatCase{"0xFFFFFFFFFFFFFC00", 0x5f800000, 0x43f0000000000000},
+        FloatCase{"0xFFFFFFFFFFFFFFFF", 0x5f800000, 0x43f0000000000000},
+        FloatCase{"18446744073709551615u", 0x5f800000, 0x43f0000000000000},
+        FloatCase{"0b" "1111111111111111111111111111111111111111111111111111111111111111", 0x5f800000,
+            0x43f0000000000000},
+        FloatCase{"0o1777777777777777777777", 0x5f800000, 0x43f0000000000000},
+        // The sign negates the value, whatever the suffix: -1u is -1, "-0x0" is -0.
+        FloatCase{"-0x8000000000000000", 0xdf000000, 0xc3e0000000000000},
+        FloatCase{"-1u", 0xbf800000, 0xbff0000000000000},
+        FloatCase{"-0x0", 0x80000000, 0x8000000000000000},
+        FloatCase{"- 0x10", 0xc1800000, 0xc030000000000000},
+        // Leading zeros beyond 64 bits, as the 64-bit integer types read them; blanks after the prefix.
+        FloatCase{"0x000000000000000000001F", 0x41f80000, 0x403f000000000000},
+        FloatCase{"0x 1F", 0x41f80000, 0x403f000000000000},
+        // Character constants are C's int: '\xff' is -1.
+        FloatCase{"'\\xff'", 0xbf800000, 0xbff0000000000000},
+        FloatCase{"'\\200'", 0xc3000000, 0xc060000000000000}));
+
 class FloatStops : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(FloatStops, ReportRestOfLineInEachPrecision)
@@ -113,10 +149,15 @@ INSTANTIATE_TEST_SUITE_P(Float, FloatStops,
     ::testing::Values(StopCase{"- -x", "- -x"}, StopCase{"2e", "2e"}, StopCase{"2e+", "2e+"}, StopCase{".", "."},
         StopCase{"~1", "~1"}, StopCase{"!!x", "!x"}, StopCase{"!x", "x"}, StopCase{"!(1+", "+"},
         StopCase{"5%2", "%2"}, StopCase{"1&2", "&2"}, StopCase{"1<<2", "<<2"}, StopCase{"1|2", "|2"},
-        StopCase{"1^2", "^2"}, StopCase{"0x10", "x10"}, StopCase{"1.5.5", ".5"}, StopCase{"1 2", " 2"},
+        StopCase{"1^2", "^2"}, StopCase{"0x", "x"}, StopCase{"1.5.5", ".5"}, StopCase{"1 2", " 2"},
         StopCase{"1 e3", " e3"}, StopCase{"inf", "inf"}, StopCase{"nan", "nan"}, StopCase{"", ""},
         StopCase{"   ", ""}, StopCase{"!", ""}, StopCase{"!(", ""}, StopCase{"!(1", ""},
-        StopCase{"1,5", ",5"}));
+        StopCase{"1,5", ",5"},
+        // Integer literals too large for 64 bits stop as in the 64-bit integer types: after the
+        // "0" of a prefix, or in front of a decimal literal's suffix, its digits being a float literal.
+        StopCase{"0x10000000000000000", "x10000000000000000"}, 
+        StopCase{"0b10000000000000000000000000000000000000000000000000000000000000000", "b10000000000000000000000000000000000000000000000000000000000000000"},
+        StopCase{"18446744073709551616u", "u"}, StopCase{"0x1FFFFFFFFFFFFFFFFu", "x1FFFFFFFFFFFFFFFFu"}));
 
 TEST(FloatDivision, ByZeroIsAnInfinityNotAnError)
 {
