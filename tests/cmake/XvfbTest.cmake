@@ -43,7 +43,18 @@ function(tallyvox_add_xvfb_test)
     find_program(XPROP xprop REQUIRED)
     set(command ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/with-window-manager.sh ${command})
   endif()
-  add_test(NAME ${arg_NAME} COMMAND ${XVFB_RUN} -a -s "${server}" ${command})
+  # Each test looks for a free display number from a start of its own:
+  # xvfb-run -a takes the first number without a lock file, so two tests
+  # started at the same moment from the same number could pick the same one,
+  # and the second server would fail to start.
+  get_property(tests_so_far GLOBAL PROPERTY TALLYVOX_XVFB_TESTS)
+  if(NOT tests_so_far)
+    set(tests_so_far 0)
+  endif()
+  math(EXPR first_display "200 + 10 * ${tests_so_far}")
+  math(EXPR tests_so_far "${tests_so_far} + 1")
+  set_property(GLOBAL PROPERTY TALLYVOX_XVFB_TESTS ${tests_so_far})
+  add_test(NAME ${arg_NAME} COMMAND ${XVFB_RUN} -a -n ${first_display} -s "${server}" ${command})
   set_tests_properties(${arg_NAME} PROPERTIES
     LABELS "${arg_LABELS}"
     TIMEOUT ${arg_TIMEOUT}
