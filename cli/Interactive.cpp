@@ -54,7 +54,7 @@ TERM=dumb the terminal edits the line itself: type, Backspace, Ctrl+U and
 Ctrl+W work, Enter answers, the commands work and Ctrl+D on an empty line
 leaves; the arrows and the other keys above put their codes (^[[A) into the
 line, Ctrl+C ends the session.
-))";
+)";
 
 bool WriteAll(int fd, std::string_view text)
 {
@@ -540,11 +540,11 @@ int Session::ReadSequence(wchar_t* character)
             if (final)
                 break;
         }
-    } else if (next < 0x20 || next >= 0x7f) {
+    } else if (next < 0x20 || next > 0x7f) {
         Unread();
         return 2;
     } else {
-        return 2; // Alt and a key
+        return 2; // Alt and a key (Alt+Backspace too)
     }
     if (sequence == pasteStart)
         return ReadPaste(character);
@@ -701,7 +701,7 @@ void Session::Bind()
         if (c < 0x20 || c == 0x7f) {
             key[0] = L'^';
             key[1] = c == 0x7f ? L'?' : wchar_t(c ^ 0x40);
-        } else if (c == L'^' || c == L'\\') {
+        } else if (c == L'^' || c == L'\\' || c == L'-') { // not a caret, an escape, an option
             key[0] = L'\\';
             key[1] = c;
         }
@@ -726,9 +726,10 @@ bool Session::SetUp()
     // the session, while a line is edited (libedit's edit mode) and between
     // two lines (its execute mode) alike: Ctrl+C and Ctrl+\ are keys, never
     // signals, Ctrl+S stops no output, and keys typed ahead wait unechoed
-    // for the next line.
-    el_set(m_editLine, EL_SETTY, "-d", "-isig", "-ixon", nullptr);
-    el_set(m_editLine, EL_SETTY, "-x", "-isig", "-ixon", "-icanon", "-echo", "-iexten", nullptr);
+    // for the next line. Carriage returns arrive as they are sent (Enter
+    // is either), so that a paste's CR LF is one line break.
+    el_set(m_editLine, EL_SETTY, "-d", "-isig", "-ixon", "-icrnl", "-inlcr", "-igncr", nullptr);
+    el_set(m_editLine, EL_SETTY, "-x", "-isig", "-ixon", "-icrnl", "-inlcr", "-igncr", "-icanon", "-echo", "-iexten", nullptr);
     m_libeditHistory = history_init();
     HistEvent event;
     ::history(m_libeditHistory, &event, H_SETSIZE, int(history::maxEntries));
