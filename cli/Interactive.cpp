@@ -894,11 +894,23 @@ int RunInteractive(PrimitiveType type, bool saving)
         action.sa_handler = GiveBackAndEnd;
         for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
             sigaction(signal, &action, nullptr);
+        // Ctrl+C and Ctrl+\ are keys from the start, while the history is
+        // read too; libedit takes over the terminal's modes from here.
+        termios mode = originalMode;
+        mode.c_lflag &= tcflag_t(~ISIG);
+        if (haveOriginalMode)
+            tcsetattr(STDIN_FILENO, TCSANOW, &mode);
     }
-    Session current(type, live, saving);
-    session = &current;
-    const int status = current.Run();
-    session = nullptr;
+    int status;
+    {
+        Session current(type, live, saving);
+        session = &current;
+        status = current.Run();
+        session = nullptr;
+    }
+    // As the terminal came: libedit gives back the modes it found.
+    if (haveOriginalMode)
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &originalMode);
     return status;
 }
 

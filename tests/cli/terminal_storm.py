@@ -77,16 +77,28 @@ class Storm:
         if pid == 0:
             os.execve(self.cli, [self.cli], env)
         self.sessions += 1
+        # The storm begins with the prompt (before it, the terminal is not
+        # yet the session's).
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not select.select([fd], [], [], 0.1)[0]:
+            pass
         os.set_blocking(fd, False)
         end = time.monotonic() + seconds
         status = None
+
+        # The session turns marked pastes off as it gives the terminal
+        # back: after that Ctrl+C and Ctrl+\ of the storm are signals again.
+        given_back = [False, b""]
 
         def drain(wait):
             ready = select.select([fd], [], [], wait)[0]
             while ready:
                 try:
-                    if not os.read(fd, 1 << 16):
+                    data = os.read(fd, 1 << 16)
+                    if not data:
                         return False
+                    given_back[0] = given_back[0] or b"\x1b[?2004l" in given_back[1] + data
+                    given_back[1] = data[-8:]
                 except BlockingIOError:
                     return True
                 except OSError:
@@ -141,9 +153,11 @@ class Storm:
         else:
             os.close(fd)
         # Ended by the storm: Ctrl+D on an empty line or :q (0), or the
-        # terminal closed under it (SIGHUP, or the end of input: 0).
+        # terminal closed under it (SIGHUP, or the end of input: 0); after
+        # the terminal was given back, by its Ctrl+C or Ctrl+\.
+        expected = [signal.SIGHUP] + ([signal.SIGINT, signal.SIGQUIT] if given_back[0] else [])
         if not (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0) and \
-                not (os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGHUP):
+                not (os.WIFSIGNALED(status) and os.WTERMSIG(status) in expected):
             self.failures.append("session %d ended with status %#x (%s)" % (self.sessions, status, how))
 
 
