@@ -12,6 +12,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -163,6 +164,21 @@ constexpr std::string_view pasteEnd = "\033[201~";
 // How long the rest of an escape sequence or of a UTF-8 character may take
 // after its first byte; an ESC alone (the Escape key) does nothing.
 constexpr int sequenceWait = 50; // ms
+
+// `text` in the locale's encoding (UTF-8), as libedit's narrow functions
+// take it.
+std::string Narrow(const std::wstring& text)
+{
+    std::string narrow;
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state {};
+    for (const wchar_t c : text) {
+        const std::size_t length = std::wcrtomb(bytes, c, &state);
+        if (length != std::size_t(-1))
+            narrow.append(bytes, length);
+    }
+    return narrow;
+}
 
 class Session;
 Session* session = nullptr;        // libedit's callbacks reach the session here
@@ -320,8 +336,9 @@ void Session::FillLibeditHistory()
 {
     HistEvent event;
     ::history(m_libeditHistory, &event, H_CLEAR);
+    // As the line would hold them: a search that finds one puts it there.
     for (const history::Entry& entry : m_history.Entries())
-        ::history(m_libeditHistory, &event, H_ENTER, entry.line.c_str());
+        ::history(m_libeditHistory, &event, H_ENTER, Narrow(LineText(entry.line)).c_str());
 }
 
 unsigned char Session::StepHistory(bool older)
@@ -420,6 +437,8 @@ int Session::NextByte(bool draw, int wait)
         const int ready = poll(&input, 1, wait);
         if (ready < 0 && errno == EINTR)
             continue;
+        if (ready < 0)
+            return failed;
         if (ready == 0)
             return timedOut;
         const ssize_t count = read(STDIN_FILENO, m_input, sizeof m_input);

@@ -440,7 +440,13 @@ class Interactive(unittest.TestCase):
         terminal.send(UP)  # a line break is white space, shown as a space
         terminal.wait_text("i32> 1+ 2")
         terminal.wait_text("Int: 3")
-        terminal.send("\x15\x04")
+        terminal.send("\x15\x12title")  # what a search finds shows the same
+        terminal.wait_for(lambda text: "i32> 1+" + escapes + "\nbck:title" in text, "the entry found")
+        terminal.send("\r")
+        terminal.wait_for(lambda text: text.rstrip().endswith("i32>"), "a fresh prompt")
+        for raw in [b"\xc2\x9b", b"\xc2\x9d", b"\xe2\x80\xae", b"\x07"]:
+            self.assertNotIn(raw, terminal.raw[before:])
+        terminal.send("\x04")
         self.assertEqual(terminal.finish(), 0)
 
     def test_a_paste_is_text_never_keys(self):
