@@ -254,7 +254,11 @@ private:
     enum : int { endOfInput = -1, failed = -2, timedOut = -3 };
     int NextByte(bool draw, int wait);
     void Unread() { --m_inputAt; }
+    // libedit's character reader: 1 and a key for libedit, 0 at the end of
+    // the input, -1 when reading fails. The readers of a sequence and of a
+    // paste return readOn when nothing of it goes to libedit.
     int ReadCharacter(wchar_t* character);
+    enum : int { readOn = 2 };
     int ReadSequence(wchar_t* character);
     int ReadPaste(wchar_t* character);
     // Puts `text` into the line as keys of libedit, unless the line would
@@ -481,7 +485,7 @@ int Session::ReadCharacter(wchar_t* character)
             return lead == endOfInput ? 0 : -1;
         if (lead == 0x1b) {
             const int read = ReadSequence(character);
-            if (read != 2)
+            if (read != readOn)
                 return read;
             continue;
         }
@@ -539,7 +543,7 @@ int Session::ReadSequence(wchar_t* character)
     if (next == failed)
         return -1;
     if (next == timedOut)
-        return 2;
+        return readOn;
     if (next == '[' || next == 'O') {
         sequence += char(next);
         for (;;) {
@@ -549,11 +553,11 @@ int Session::ReadSequence(wchar_t* character)
             if (next == failed)
                 return -1;
             if (next == timedOut)
-                return 2;
+                return readOn;
             const bool final = next >= 0x40 && next <= 0x7e;
             if (!final && (sequence.back() == 'O' || next < 0x20 || next > 0x3f || sequence.size() > 32)) {
                 Unread(); // not a sequence after all: the byte is a key of its own
-                return 2;
+                return readOn;
             }
             sequence += char(next);
             if (final)
@@ -561,9 +565,9 @@ int Session::ReadSequence(wchar_t* character)
         }
     } else if (next < 0x20 || next > 0x7f) {
         Unread();
-        return 2;
+        return readOn;
     } else {
-        return 2; // Alt and a key (Alt+Backspace too)
+        return readOn; // Alt and a key (Alt+Backspace too)
     }
     if (sequence == pasteStart)
         return ReadPaste(character);
@@ -574,7 +578,7 @@ int Session::ReadSequence(wchar_t* character)
             return 1;
         }
     }
-    return 2;
+    return readOn;
 }
 
 int Session::ReadPaste(wchar_t* character)
@@ -619,20 +623,21 @@ int Session::ReadPaste(wchar_t* character)
     std::wstring line = text.size() <= kept ? LineText(text) : std::wstring();
     if (text.size() > kept || LineLength() + line.size() > maxEquationLength) {
         m_refused += text.size() > kept ? counter.Count() : line.size();
-        return 2; // the refusal shows with the next frame
+        return readOn; // the refusal shows with the next frame
     }
     if (line.empty())
-        return 2;
+        return readOn;
     if (Searching()) {
         // The search takes the paste's characters as typed ones, controls aside.
         line.erase(std::remove_if(line.begin(), line.end(), [](wchar_t c) { return c < 0x20 || c == 0x7f; }), line.end());
-        return Insert(line, character) ? 1 : 2;
+        return Insert(line, character) ? 1 : readOn;
     }
     el_winsertstr(m_editLine, line.c_str());
     m_refused = 0;
     *character = keyRedisplay;
     return 1;
 }
+
 void Session::ShowNotice()
 {
     if (const auto notice = m_history.TakeNotice())

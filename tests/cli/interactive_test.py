@@ -248,7 +248,15 @@ class Interactive(unittest.TestCase):
         terminal.wait_text("Int: 6")
         terminal.send("\x15")  # Ctrl+U
         terminal.wait_for(lambda text: "Int:" not in text, "the empty line")
-        terminal.send("\x04")
+        terminal.send("12+34\x7f")  # Backspace as DEL, then as Ctrl+H
+        terminal.wait_text("Int: 15")
+        terminal.send("\x08")
+        terminal.wait_text("Equation Error at: +")
+        terminal.send("\x1b[1;3A")  # Alt+Up in xterm's form and as ESC and Up
+        terminal.wait_text("i64> 12+")
+        terminal.send("\x1b\x1b[A")
+        terminal.wait_text("f32> 12+")
+        terminal.send("\x15\x04")
         self.assertEqual(terminal.finish(), 0)
         self.assertNotIn("^D", terminal.text())
 
