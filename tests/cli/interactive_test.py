@@ -452,9 +452,12 @@ class Interactive(unittest.TestCase):
         terminal.wait_for(lambda text: "i32> 1+" + escapes + "\nbck:title" in text, "the entry found")
         terminal.send("\r")
         terminal.wait_for(lambda text: text.rstrip().endswith("i32>"), "a fresh prompt")
+        terminal.send("1+\u009b2J\u202e")  # typed, the same
+        terminal.wait_text("i32> 1+<U+009B>2J<U+202E>")
+        terminal.wait_text("Equation Error at: +<U+009B>2J<U+202E>")
         for raw in [b"\xc2\x9b", b"\xc2\x9d", b"\xe2\x80\xae", b"\x07"]:
             self.assertNotIn(raw, terminal.raw[before:])
-        terminal.send("\x04")
+        terminal.send("\x15\x04")
         self.assertEqual(terminal.finish(), 0)
 
     def test_a_paste_is_text_never_keys(self):
