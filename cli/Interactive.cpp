@@ -261,9 +261,9 @@ private:
     enum : int { readOn = 2 };
     int ReadSequence(wchar_t* character);
     int ReadPaste(wchar_t* character);
-    // Puts `text` into the line as keys of libedit, unless the line would
-    // grow beyond maxEquationLength: then nothing of it goes in and the
-    // refusal shows under the line.
+    // Puts `text` into the line (during a search: gives it to libedit as
+    // keys), unless the line would grow beyond maxEquationLength: then
+    // nothing of it goes in and the refusal shows under the line.
     bool Insert(std::wstring_view text, wchar_t* character);
     std::size_t LineLength() const
     {
@@ -466,10 +466,19 @@ bool Session::Insert(std::wstring_view text, wchar_t* character)
         m_refused += text.size();
         return false;
     }
-    m_keys.assign(text.substr(1));
-    m_keysAt = 0;
-    *character = text[0];
     m_refused = 0;
+    if (Searching()) {
+        // The search takes them as typed keys.
+        m_keys.assign(text.substr(1));
+        m_keysAt = 0;
+        *character = text[0];
+        return true;
+    }
+    // Into the line here, and libedit redraws it whole: its own insertion
+    // of a key at the end of the line draws the key alone, by a path that
+    // writes past its screen buffer after some resizes.
+    el_winsertstr(m_editLine, std::wstring(text).c_str());
+    *character = keyRedisplay;
     return true;
 }
 

@@ -124,7 +124,7 @@ class Storm:
         alive = True
         while alive and time.monotonic() < end:
             if self.rng.random() < 0.08:
-                rows, columns = self.rng.choice([(24, 80), (1, 1), (5, 20), (12, 40), (2, 200), (60, 7)])
+                rows, columns = self.rng.choice([(24, 80), (1, 1), (2, 1), (3, 2), (5, 20), (12, 40), (2, 200), (60, 7)])
                 fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
                 self.resizes += 1
             alive = send(chunk(self.rng)) and drain(self.rng.choice([0, 0, 0.005, 0.02]))
