@@ -52,6 +52,7 @@ packages=(
   valgrind                             # tests/soak/leak_check.sh, bench/callgrind_counts.sh
   python3                              # bench/check_budgets.py, tests/differential
   python3-pyte                         # tests/cli/interactive_test.py: the terminal screen of the pty tests
+  tmux                                 # tests/cli/interactive_test.py: a real terminal that resizes and keeps a scrollback
   gcc                                  # tests/differential: compiles the expected results as C
   dbus-daemon at-spi2-core             # a11y test: session bus, accessibility bus and registry
   python3-gi gir1.2-atspi-2.0          # a11y test: the AT-SPI client in Python

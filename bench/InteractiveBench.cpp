@@ -14,7 +14,7 @@ void Keystroke(benchmark::State& state, tallyvox::PrimitiveType type, const std:
     std::size_t bytes = 0;
     for (auto _ : state) {
         const auto rows = view.Rows(line, type, 80);
-        const std::string frame = tallyvox::cli::LiveView::Frame(rows, 0, 0);
+        const std::string frame = tallyvox::cli::LiveView::Frame(rows, 0, 0, 24);
         bytes = frame.size();
         benchmark::DoNotOptimize(frame.data());
     }

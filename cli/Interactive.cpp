@@ -12,12 +12,17 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
+#include <string_view>
+#include <utility>
 #include <initializer_list>
 #include <iostream>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace tallyvox::cli {
@@ -31,14 +36,25 @@ constexpr const char* commandHelp = R"(Commands:
   :q, :quit       leave (as Ctrl+D on an empty line does)
 Keys:
   Enter           print the results and keep the line in the history
-  Up, Down        step through the history, newest first; each line comes
-                  back with its type. Down past the newest: the line typed
+  Up, Down        step through the history, newest first (also Ctrl+P,
+                  Ctrl+N); each line comes back with its type. Down past
+                  the newest: the line typed
   Alt+Up, Alt+Down  step to the previous or next type in the list above
   Ctrl+R          search the history backwards (the type stays)
   Left, Right, Home, End, Ctrl+A, Ctrl+E  move the cursor
+  Backspace, Delete  delete the character before, under the cursor
   Ctrl+K, Ctrl+U, Ctrl+W  delete to the end, the line, the word before
   Ctrl+C          clear the line
   Ctrl+D          leave, on an empty line (exit status 0)
+Other keys do nothing. A line holds at most @LIMIT@ characters: a key or a
+paste that would make it longer is refused whole. Where the terminal marks
+pastes (bracketed paste: xterm, GNOME Terminal, tmux and most others), a paste
+is text and never keys: its control characters show as ^A or <U+009B>, its
+line breaks and tabs become spaces, and nothing runs before Enter. With
+TERM=dumb the terminal edits the line itself: type, Backspace, Ctrl+U and
+Ctrl+W work, Enter answers, the commands work and Ctrl+D on an empty line
+leaves; the arrows and the other keys above put their codes (^[[A) into the
+line, Ctrl+C ends the session.
 )";
 
 bool WriteAll(int fd, std::string_view text)
@@ -94,18 +110,83 @@ void Wrap(const std::string& text, unsigned width, std::size_t indent, std::vect
     }
 }
 
-// The columns the terminal gives the character `c` as libedit shows it.
+// The columns the terminal gives the character `c` as libedit shows it: C0
+// controls in caret notation, characters it cannot print as "\U+XXXX".
 unsigned Columns(wchar_t c)
 {
     if (c < 0x20 || c == 0x7f)
         return 2; // ^X
+    if (!iswprint(wint_t(c)))
+        return c > 0xffff ? 8 : 7;
     const int width = wcwidth(c);
-    return width < 0 ? 1 : unsigned(width);
+    return width < 0 ? 0 : unsigned(width);
+}
+
+// Keys that arrive as escape sequences reach libedit as one code each, from
+// the C1 range: the session's reader never hands libedit a C1 character of
+// the input (those go into the line as their escape), so libedit needs no
+// sequences of its own and sees no key the session does not offer.
+enum : wchar_t {
+    keyOlder = 0x80,
+    keyNewer,
+    keyPreviousType,
+    keyNextType,
+    keyLeft,
+    keyRight,
+    keyHome,
+    keyEnd,
+    keyDelete,
+    keyRedisplay, // the line changed outside libedit (a paste) or a notice shows
+};
+
+// The escape sequences of the keys the session offers: the xterm ones and
+// the ones other terminals send (Alt as an ESC prefix, SS3 cursor keys).
+constexpr struct {
+    std::string_view sequence;
+    wchar_t key;
+} sequences[] = {
+    {"\033[A", keyOlder}, {"\033OA", keyOlder}, {"\033[B", keyNewer}, {"\033OB", keyNewer},
+    {"\033[1;3A", keyPreviousType}, {"\033\033[A", keyPreviousType}, {"\033\033OA", keyPreviousType},
+    {"\033[1;3B", keyNextType}, {"\033\033[B", keyNextType}, {"\033\033OB", keyNextType},
+    {"\033[D", keyLeft}, {"\033OD", keyLeft}, {"\033[C", keyRight}, {"\033OC", keyRight},
+    {"\033[H", keyHome}, {"\033OH", keyHome}, {"\033[1~", keyHome},
+    {"\033[F", keyEnd}, {"\033OF", keyEnd}, {"\033[4~", keyEnd},
+    {"\033[3~", keyDelete},
+};
+
+// The markers of a paste (bracketed paste), the sequences that turn it on
+// and off, and the sequence that starts a paste.
+constexpr std::string_view pasteOn = "\033[?2004h";
+constexpr std::string_view pasteOff = "\033[?2004l";
+constexpr std::string_view pasteStart = "\033[200~";
+constexpr std::string_view pasteEnd = "\033[201~";
+
+// How long the rest of an escape sequence or of a UTF-8 character may take
+// after its first byte; an ESC alone (the Escape key) does nothing.
+constexpr int sequenceWait = 50; // ms
+
+// `text` in the locale's encoding (UTF-8), as libedit's narrow functions
+// take it.
+std::string Narrow(const std::wstring& text)
+{
+    std::string narrow;
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state {};
+    for (const wchar_t c : text) {
+        const std::size_t length = std::wcrtomb(bytes, c, &state);
+        if (length != std::size_t(-1))
+            narrow.append(bytes, length);
+    }
+    return narrow;
 }
 
 class Session;
 Session* session = nullptr;        // libedit's callbacks reach the session here
 volatile sig_atomic_t resized = 0; // SIGWINCH came
+
+// The terminal as the session found it, for a signal that ends the program.
+termios originalMode {};
+bool haveOriginalMode = false;
 
 class Session {
 public:
@@ -159,8 +240,36 @@ private:
     void FillLibeditHistory();
     std::string Line() const;
     void ReplaceLine(const std::string& text);
+    // The rows of the cursor and of the line's end, counted from the
+    // line's first row, when the terminal is `width` columns wide.
+    std::pair<unsigned, unsigned> Rows(unsigned width) const;
+    bool Searching() const;
     void Draw();
+    void Resize();
+    void Bind();
+    // The next byte of input (endOfInput, failed or timedOut instead):
+    // from what was read ahead, else read when it comes, waiting at most
+    // `wait` ms (-1: as long as it takes). `draw`: redraw first when no
+    // input is waiting.
+    enum : int { endOfInput = -1, failed = -2, timedOut = -3 };
+    int NextByte(bool draw, int wait);
+    void Unread() { --m_inputAt; }
+    // libedit's character reader: 1 and a key for libedit, 0 at the end of
+    // the input, -1 when reading fails. The readers of a sequence and of a
+    // paste return readOn when nothing of it goes to libedit.
     int ReadCharacter(wchar_t* character);
+    enum : int { readOn = 2 };
+    int ReadSequence(wchar_t* character);
+    int ReadPaste(wchar_t* character);
+    // Puts `text` into the line (during a search: gives it to libedit as
+    // keys), unless the line would grow beyond maxEquationLength: then
+    // nothing of it goes in and the refusal shows under the line.
+    bool Insert(std::wstring_view text, wchar_t* character);
+    std::size_t LineLength() const
+    {
+        const LineInfoW* const info = el_wline(m_editLine);
+        return std::size_t(info->lastchar - info->buffer);
+    }
     unsigned char StepHistory(bool older);
     unsigned char StepType(int step);
 
@@ -170,6 +279,7 @@ private:
     static unsigned char Newer(EditLine*, int) { return session->StepHistory(false); }
     static unsigned char PreviousType(EditLine*, int) { return session->StepType(-1); }
     static unsigned char NextType(EditLine*, int) { return session->StepType(1); }
+    static unsigned char Redisplay(EditLine*, int) { return CC_REFRESH; }
     // Ctrl+D: the end on an empty line (without libedit's "^D"), else
     // the character under the cursor goes.
     static unsigned char DeleteOrLeave(EditLine* editLine, int)
@@ -197,9 +307,14 @@ private:
     std::string m_prompt;
     EditLine* m_editLine = nullptr;
     ::History* m_libeditHistory = nullptr;
-    int m_pushedBack = -1; // a byte read ahead while decoding UTF-8
     FILE* m_editOutput = nullptr; // libedit's output stream, into m_pending
     std::string m_pending;        // libedit's output not yet written
+    char m_input[4096];           // input read ahead
+    std::size_t m_inputAt = 0, m_inputEnd = 0;
+    std::wstring m_keys;          // keys for libedit, read but not yet handed on
+    std::size_t m_keysAt = 0;
+    std::size_t m_refused = 0;    // characters refused since the line last changed
+    unsigned m_width = 80;        // the width of the last frame
 };
 
 std::string Session::Line() const
@@ -213,16 +328,21 @@ void Session::ReplaceLine(const std::string& text)
     const LineInfoW* const info = el_wline(m_editLine);
     el_cursor(m_editLine, int(info->lastchar - info->cursor));
     el_deletestr(m_editLine, int(info->lastchar - info->buffer));
-    if (!text.empty())
-        el_insertstr(m_editLine, text.c_str());
+    // Shown as the line shows anything: a recalled entry moves nothing on
+    // the screen.
+    const std::wstring line = LineText(text);
+    if (!line.empty())
+        el_winsertstr(m_editLine, line.c_str());
+    m_refused = 0;
 }
 
 void Session::FillLibeditHistory()
 {
     HistEvent event;
     ::history(m_libeditHistory, &event, H_CLEAR);
+    // As the line would hold them: a search that finds one puts it there.
     for (const history::Entry& entry : m_history.Entries())
-        ::history(m_libeditHistory, &event, H_ENTER, entry.line.c_str());
+        ::history(m_libeditHistory, &event, H_ENTER, Narrow(LineText(entry.line)).c_str());
 }
 
 unsigned char Session::StepHistory(bool older)
@@ -247,16 +367,17 @@ unsigned char Session::StepType(int step)
     return CC_REDISPLAY;
 }
 
-void Session::Draw()
+bool Session::Searching() const
+{
+    // During Ctrl+R libedit shows its search prompt after a newline in the
+    // line; nothing else puts a newline there.
+    const LineInfoW* const info = el_wline(m_editLine);
+    return std::find(info->buffer, info->lastchar, L'\n') != info->lastchar;
+}
+
+std::pair<unsigned, unsigned> Session::Rows(unsigned width) const
 {
     const LineInfoW* const info = el_wline(m_editLine);
-    // During Ctrl+R libedit shows its search prompt after a newline in the
-    // line: the results wait until the search ends.
-    if (std::find(info->buffer, info->lastchar, L'\n') != info->lastchar) {
-        Print({});
-        return;
-    }
-    const unsigned width = TerminalWidth();
     unsigned before = unsigned(CountCharacters(m_prompt));
     for (const wchar_t* c = info->buffer; c < info->cursor; ++c)
         before += Columns(*c);
@@ -264,69 +385,265 @@ void Session::Draw()
     for (const wchar_t* c = info->cursor; c < info->lastchar; ++c)
         total += Columns(*c);
     const unsigned cursorRow = before / width;
-    const unsigned lastRow = std::max(cursorRow, total == 0 ? 0 : (total - 1) / width);
-    const std::vector<std::string> rows = m_view.Rows(Line(), m_type, width);
-    Print(LiveView::Frame(rows, cursorRow, lastRow));
+    return {cursorRow, std::max(cursorRow, total == 0 ? 0 : (total - 1) / width)};
+}
+
+void Session::Draw()
+{
+    // The results wait until a search ends.
+    if (Searching()) {
+        Print({});
+        return;
+    }
+    winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+        size.ws_col = 80, size.ws_row = 24;
+    m_width = size.ws_col;
+    const auto [cursorRow, lastRow] = Rows(m_width);
+    const std::vector<std::string> rows = m_refused > 0
+        ? LiveView::NoticeRows(texts::EquationTooLong(LineLength() + m_refused), m_width)
+        : m_view.Rows(Line(), m_type, m_width, true);
+    Print(LiveView::Frame(rows, cursorRow, lastRow, size.ws_row));
+}
+
+void Session::Resize()
+{
+    // Back to the start of the line's first row as the terminal shows it
+    // (laid out at the old width), clear from there to the end of the
+    // screen, and libedit draws the prompt and the line afresh from there
+    // at the new size; the frame follows. Nothing of the old frame stays.
+    const unsigned cursorRow = Rows(m_width).first;
+    m_pending += "\r";
+    if (cursorRow > 0)
+        m_pending += "\033[" + std::to_string(cursorRow) + "A";
+    m_pending += "\033[J";
+    el_resize(m_editLine);
+    el_set(m_editLine, EL_REFRESH);
+    Draw();
+}
+
+int Session::NextByte(bool draw, int wait)
+{
+    if (m_inputAt < m_inputEnd)
+        return static_cast<unsigned char>(m_input[m_inputAt++]);
+    for (;;) {
+        if (resized) {
+            resized = 0;
+            Resize();
+        }
+        pollfd input {STDIN_FILENO, POLLIN, 0};
+        // Draw only when no key is waiting: a paste or an escape sequence
+        // is one redraw.
+        if (draw && poll(&input, 1, 0) == 0) {
+            Draw();
+            draw = false;
+        }
+        const int ready = poll(&input, 1, wait);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return failed;
+        if (ready == 0)
+            return timedOut;
+        const ssize_t count = read(STDIN_FILENO, m_input, sizeof m_input);
+        if (count > 0) {
+            m_inputAt = 1;
+            m_inputEnd = std::size_t(count);
+            return static_cast<unsigned char>(m_input[0]);
+        }
+        if (count == 0)
+            return endOfInput;
+        if (errno != EINTR && errno != EAGAIN)
+            return failed;
+    }
+}
+
+bool Session::Insert(std::wstring_view text, wchar_t* character)
+{
+    if (text.empty())
+        return false;
+    if (LineLength() + text.size() > maxEquationLength) {
+        m_refused += text.size();
+        return false;
+    }
+    m_refused = 0;
+    if (Searching()) {
+        // The search takes them as typed keys.
+        m_keys.assign(text.substr(1));
+        m_keysAt = 0;
+        *character = text[0];
+        return true;
+    }
+    // Into the line here, and libedit redraws it whole: its own insertion
+    // of a key at the end of the line draws the key alone, by a path that
+    // writes past its screen buffer after some resizes.
+    el_winsertstr(m_editLine, std::wstring(text).c_str());
+    *character = keyRedisplay;
+    return true;
 }
 
 int Session::ReadCharacter(wchar_t* character)
 {
-    const auto readByte = [this](bool draw) -> int {
-        if (m_pushedBack >= 0)
-            return std::exchange(m_pushedBack, -1);
+    for (;;) {
+        if (m_keysAt < m_keys.size()) {
+            *character = m_keys[m_keysAt++];
+            return 1;
+        }
+        const int lead = NextByte(true, -1);
+        if (lead < 0)
+            return lead == endOfInput ? 0 : -1;
+        if (lead == 0x1b) {
+            const int read = ReadSequence(character);
+            if (read != readOn)
+                return read;
+            continue;
+        }
+        if (lead < 0x20 || lead == 0x7f) {
+            // Only the control keys the session offers reach libedit.
+            static constexpr std::string_view offered = "\x01\x03\x04\x05\x08\x0a\x0b\x0d\x0e\x10\x12\x15\x17\x7f";
+            if (offered.find(char(lead)) == std::string_view::npos)
+                continue;
+            *character = wchar_t(lead);
+            m_refused = 0;
+            return 1;
+        }
+        // UTF-8: a byte that does not fit becomes U+FFFD, never raw bytes
+        // on the screen.
+        char32_t code = char32_t(lead);
+        const SequenceStart start = StartOfSequence(static_cast<unsigned char>(lead));
+        if (start.following != 0) {
+            std::string bytes(1, char(lead));
+            while (int(bytes.size()) <= start.following) {
+                const int next = NextByte(false, sequenceWait);
+                if (next == timedOut || next == endOfInput || next == failed)
+                    break;
+                if ((next & 0xc0) != 0x80) {
+                    Unread();
+                    break;
+                }
+                bytes += char(next);
+            }
+            const Character decoded = FirstCharacter(bytes);
+            code = decoded.length == bytes.size() ? decoded.code : 0xfffd;
+        }
+        // During a search libedit takes a character by its low byte: one
+        // that would be taken for a key is left out.
+        if (code > 0xff && Searching() && ((code & 0xff) < 0x20 || ((code & 0xff) >= 0x7f && (code & 0xff) < 0xa0)))
+            continue;
+        if (Insert(ShownAsEscape(code) ? LineText(EscapeText(code)) : std::wstring(1, wchar_t(code)), character))
+            return 1;
+    }
+}
+
+int Session::ReadSequence(wchar_t* character)
+{
+    // The rest of an escape sequence: CSI (ESC [ parameters, intermediates,
+    // a final byte), SS3 (ESC O and one byte), either after a second ESC
+    // (Alt). Anything else after ESC is a key the session does not offer;
+    // a control character there is a key of its own.
+    std::string sequence = "\033";
+    int next = NextByte(false, sequenceWait);
+    if (next == 0x1b) {
+        sequence += '\033';
+        next = NextByte(false, sequenceWait);
+    }
+    if (next == endOfInput)
+        return 0;
+    if (next == failed)
+        return -1;
+    if (next == timedOut)
+        return readOn;
+    if (next == '[' || next == 'O') {
+        sequence += char(next);
         for (;;) {
-            pollfd input{STDIN_FILENO, POLLIN, 0};
-            // Draw only when no key is waiting: a paste or an escape
-            // sequence is one redraw.
-            if (draw && poll(&input, 1, 0) == 0) {
-                if (m_live)
-                    Draw();
-                else
-                    Print({});
-            }
-            unsigned char byte;
-            const ssize_t count = read(STDIN_FILENO, &byte, 1);
-            if (count == 1)
-                return byte;
-            if (count == 0)
+            next = NextByte(false, sequenceWait);
+            if (next == endOfInput)
+                return 0;
+            if (next == failed)
                 return -1;
-            if (errno != EINTR)
-                return -2;
-            if (resized) {
-                resized = 0;
-                el_resize(m_editLine);
-                el_set(m_editLine, EL_REFRESH);
+            if (next == timedOut)
+                return readOn;
+            const bool final = next >= 0x40 && next <= 0x7e;
+            if (!final && (sequence.back() == 'O' || next < 0x20 || next > 0x3f || sequence.size() > 32)) {
+                Unread(); // not a sequence after all: the byte is a key of its own
+                return readOn;
             }
+            sequence += char(next);
+            if (final)
+                break;
         }
+    } else if (next < 0x20 || next > 0x7f) {
+        Unread();
+        return readOn;
+    } else {
+        return readOn; // Alt and a key (Alt+Backspace too)
+    }
+    if (sequence == pasteStart)
+        return ReadPaste(character);
+    for (const auto& known : sequences) {
+        if (known.sequence == sequence) {
+            *character = known.key;
+            m_refused = 0;
+            return 1;
+        }
+    }
+    return readOn;
+}
+
+int Session::ReadPaste(wchar_t* character)
+{
+    // Everything up to the end marker is text. Of a paste too long for the
+    // line only the count is kept, so that any paste takes time linear in
+    // its length and is refused whole.
+    const std::size_t kept = maxEquationLength * maxBytesPerCharacter;
+    std::string text;
+    CharacterCounter counter;
+    std::size_t matched = 0; // bytes of the end marker seen
+    const auto add = [&](std::string_view bytes) {
+        counter.Add(bytes);
+        if (text.size() <= kept)
+            text.append(bytes.substr(0, std::min(bytes.size(), kept + 1 - text.size())));
     };
-    const int lead = readByte(true);
-    if (lead < 0)
-        return lead == -1 ? 0 : -1;
-    if (lead < 0x80) {
-        *character = wchar_t(lead);
-        return 1;
-    }
-    // UTF-8: a byte that does not fit becomes U+FFFD, never raw bytes on the screen.
-    const int length = lead >= 0xf0 && lead <= 0xf4 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 1;
-    std::string bytes(1, char(lead));
-    while (int(bytes.size()) < length) {
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        if (poll(&input, 1, 50) <= 0)
-            break;
-        const int next = readByte(false);
-        if (next < 0)
-            break;
-        if ((next & 0xc0) != 0x80) {
-            m_pushedBack = next;
-            break;
+    for (;;) {
+        const int next = NextByte(false, -1);
+        if (next == endOfInput)
+            return 0;
+        if (next == failed)
+            return -1;
+        if (next == timedOut)
+            continue;
+        if (char(next) == pasteEnd[matched]) {
+            if (++matched == pasteEnd.size())
+                break;
+            continue;
         }
-        bytes += char(next);
+        // Not the marker after all: what was taken for it is text. ESC
+        // starts the marker only, so the byte either starts it afresh or
+        // is text too.
+        add(pasteEnd.substr(0, matched));
+        matched = 0;
+        if (char(next) == pasteEnd[0]) {
+            matched = 1;
+            continue;
+        }
+        const char byte = char(next);
+        add(std::string_view(&byte, 1));
     }
-    wchar_t decoded = 0xfffd;
-    std::mbstate_t state{};
-    if (int(bytes.size()) == length && length > 1 && std::mbrtowc(&decoded, bytes.data(), bytes.size(), &state) != bytes.size())
-        decoded = 0xfffd;
-    *character = int(bytes.size()) == length && length > 1 ? decoded : 0xfffd;
+    std::wstring line = text.size() <= kept ? LineText(text) : std::wstring();
+    if (text.size() > kept || LineLength() + line.size() > maxEquationLength) {
+        m_refused += text.size() > kept ? counter.Count() : line.size();
+        return readOn; // the refusal shows with the next frame
+    }
+    if (line.empty())
+        return readOn;
+    if (Searching()) {
+        // The search takes the paste's characters as typed ones, controls aside.
+        line.erase(std::remove_if(line.begin(), line.end(), [](wchar_t c) { return c < 0x20 || c == 0x7f; }), line.end());
+        return Insert(line, character) ? 1 : readOn;
+    }
+    el_winsertstr(m_editLine, line.c_str());
+    m_refused = 0;
+    *character = keyRedisplay;
     return 1;
 }
 
@@ -347,8 +664,8 @@ bool Session::Command(const std::string& line)
         return false;
     if (name == ":help" || name == ":h") {
         std::string help = commandHelp;
-        const std::size_t at = help.find("@TYPES@");
-        help.replace(at, 7, PrimitiveTypeNames());
+        help.replace(help.find("@TYPES@"), 7, PrimitiveTypeNames());
+        help.replace(help.find("@LIMIT@"), 7, std::to_string(maxEquationLength));
         Print(help);
     } else if (name == ":t" || name == ":type") {
         if (argument.empty())
@@ -384,6 +701,51 @@ bool Session::Enter(const std::string& line)
     return true;
 }
 
+void Session::Bind()
+{
+    el_wset(m_editLine, EL_ADDFN, L"tv-older", L"Older entry of the history, with its type", &Session::Older);
+    el_wset(m_editLine, EL_ADDFN, L"tv-newer", L"Newer entry of the history, with its type", &Session::Newer);
+    el_wset(m_editLine, EL_ADDFN, L"tv-previous-type", L"Previous type", &Session::PreviousType);
+    el_wset(m_editLine, EL_ADDFN, L"tv-next-type", L"Next type", &Session::NextType);
+    el_wset(m_editLine, EL_ADDFN, L"tv-clear-line", L"Clear the line", &Session::ClearLine);
+    el_wset(m_editLine, EL_ADDFN, L"tv-delete-or-leave", L"Delete the character, or leave on an empty line",
+        &Session::DeleteOrLeave);
+    el_wset(m_editLine, EL_ADDFN, L"tv-redisplay", L"Show the line again", &Session::Redisplay);
+    // A clean key map: every character of the map is bound here, printable
+    // ones to insert themselves, the keys the session offers to their
+    // functions and all others to nothing; binding a single character also
+    // drops libedit's escape sequences that start with it (the arrows of
+    // the terminal description, Alt as meta, its own command line).
+    const struct {
+        wchar_t key;
+        const wchar_t* function;
+    } offered[] = {
+        {0x01, L"ed-move-to-beg"}, {0x03, L"tv-clear-line"}, {0x04, L"tv-delete-or-leave"},
+        {0x05, L"ed-move-to-end"}, {0x08, L"em-delete-prev-char"}, {0x0a, L"ed-newline"},
+        {0x0b, L"ed-kill-line"}, {0x0d, L"ed-newline"}, {0x0e, L"tv-newer"}, {0x10, L"tv-older"},
+        {0x12, L"em-inc-search-prev"}, {0x15, L"em-kill-line"}, {0x17, L"ed-delete-prev-word"},
+        {0x7f, L"em-delete-prev-char"}, {keyOlder, L"tv-older"}, {keyNewer, L"tv-newer"},
+        {keyPreviousType, L"tv-previous-type"}, {keyNextType, L"tv-next-type"}, {keyLeft, L"ed-prev-char"},
+        {keyRight, L"ed-next-char"}, {keyHome, L"ed-move-to-beg"}, {keyEnd, L"ed-move-to-end"},
+        {keyDelete, L"ed-delete-next-char"}, {keyRedisplay, L"tv-redisplay"},
+    };
+    for (wchar_t c = 0; c < 0x100; ++c) {
+        wchar_t key[3] = {c, 0, 0};
+        if (c < 0x20 || c == 0x7f) {
+            key[0] = L'^';
+            key[1] = c == 0x7f ? L'?' : wchar_t(c ^ 0x40);
+        } else if (c == L'^' || c == L'\\' || c == L'-') { // not a caret, an escape, an option
+            key[0] = L'\\';
+            key[1] = c;
+        }
+        const wchar_t* function = (c >= 0x20 && c < 0x7f) || c >= 0xa0 ? L"ed-insert" : L"ed-unassigned";
+        for (const auto& binding : offered)
+            if (binding.key == c)
+                function = binding.function;
+        el_wset(m_editLine, EL_BIND, key, function, nullptr);
+    }
+}
+
 bool Session::SetUp()
 {
     m_editOutput = fopencookie(this, "w", cookie_io_functions_t{nullptr, &Session::CollectOutput, nullptr, nullptr});
@@ -393,48 +755,28 @@ bool Session::SetUp()
     m_editLine = el_init_fd("tallyvox-cli", stdin, m_editOutput, stderr, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
     if (!m_editLine)
         return false;
+    // From here to the end of the session the terminal gives every key to
+    // the session, while a line is edited (libedit's edit mode) and between
+    // two lines (its execute mode) alike: Ctrl+C and Ctrl+\ are keys, never
+    // signals, Ctrl+S stops no output, and keys typed ahead wait unechoed
+    // for the next line. Carriage returns arrive as they are sent (Enter
+    // is either), so that a paste's CR LF is one line break.
+    el_set(m_editLine, EL_SETTY, "-d", "-isig", "-ixon", "-icrnl", "-inlcr", "-igncr", nullptr);
+    el_set(m_editLine, EL_SETTY, "-x", "-isig", "-ixon", "-icrnl", "-inlcr", "-igncr", "-icanon", "-echo", "-iexten", nullptr);
     m_libeditHistory = history_init();
     HistEvent event;
     ::history(m_libeditHistory, &event, H_SETSIZE, int(history::maxEntries));
     FillLibeditHistory();
     el_set(m_editLine, EL_EDITOR, "emacs");
-    el_set(m_editLine, EL_SIGNAL, 1);
+    // No signal handling of libedit's own: it would resize inside the
+    // signal handler. SIGWINCH is noted and handled by the reader.
+    el_set(m_editLine, EL_SIGNAL, 0);
     el_set(m_editLine, EL_HIST, ::history, m_libeditHistory);
     el_set(m_editLine, EL_PROMPT, &Session::Prompt);
     el_set(m_editLine, EL_GETCFN, &Session::GetCharacter);
-    // Ctrl+C arrives as a key that clears the line, not as a signal.
-    el_set(m_editLine, EL_SETTY, "-d", "-isig", nullptr);
-    // The wide form: the narrow one copies the names and never frees them.
-    el_wset(m_editLine, EL_ADDFN, L"tv-older", L"Older entry of the history, with its type", &Session::Older);
-    el_wset(m_editLine, EL_ADDFN, L"tv-newer", L"Newer entry of the history, with its type", &Session::Newer);
-    el_wset(m_editLine, EL_ADDFN, L"tv-previous-type", L"Previous type", &Session::PreviousType);
-    el_wset(m_editLine, EL_ADDFN, L"tv-next-type", L"Next type", &Session::NextType);
-    el_wset(m_editLine, EL_ADDFN, L"tv-clear-line", L"Clear the line", &Session::ClearLine);
-    el_wset(m_editLine, EL_ADDFN, L"tv-delete-or-leave", L"Delete the character, or leave on an empty line",
-        &Session::DeleteOrLeave);
-    // The keys of each editing function; the xterm sequences and the ones
-    // other terminals send (Alt as an ESC prefix, SS3 cursor keys).
-    const struct {
-        const char* function;
-        std::initializer_list<const char*> keys;
-    } bindings[] = {
-        {"tv-older", {"\033[A", "\033OA", "^P"}},
-        {"tv-newer", {"\033[B", "\033OB", "^N"}},
-        {"tv-previous-type", {"\033[1;3A", "\033\033[A", "\033\033OA"}},
-        {"tv-next-type", {"\033[1;3B", "\033\033[B", "\033\033OB"}},
-        {"tv-clear-line", {"^C"}},
-        {"tv-delete-or-leave", {"^D"}},
-        {"em-inc-search-prev", {"^R"}},
-        {"ed-move-to-beg", {"\033[H", "\033OH", "\033[1~", "^A"}},
-        {"ed-move-to-end", {"\033[F", "\033OF", "\033[4~", "^E"}},
-        {"ed-delete-next-char", {"\033[3~"}},
-        {"ed-delete-prev-word", {"^W"}},
-        {"em-kill-line", {"^U"}},
-        {"ed-kill-line", {"^K"}},
-    };
-    for (const auto& binding : bindings)
-        for (const char* key : binding.keys)
-            el_set(m_editLine, EL_BIND, key, binding.function, nullptr);
+    Bind();
+    // A paste comes marked, as text.
+    Print(pasteOn);
     return true;
 }
 
@@ -461,23 +803,37 @@ int Session::Run()
     for (;;) {
         int count = 0;
         const char* const read = el_gets(m_editLine, &count);
-        if (!read || count == 0)
+        if (!read || count == 0) {
+            Print("\033[J\n");
             break;
+        }
         std::string line(read, std::size_t(count));
         if (!line.empty() && line.back() == '\n')
             line.pop_back();
         // The live results are where the scrollback's answer goes.
         Print("\033[J");
         if (!Enter(line))
-            return 0;
+            break;
     }
-    Print("\033[J\n");
+    // The terminal goes back as it was: without marked pastes, and (when
+    // libedit ends) in the modes it came in.
+    Print(pasteOff);
     return 0;
 }
 
 void NoteResize(int)
 {
     resized = 1;
+}
+
+// A signal that ends the program gives the terminal back first.
+void GiveBackAndEnd(int signal)
+{
+    if (haveOriginalMode)
+        tcsetattr(STDIN_FILENO, TCSANOW, &originalMode);
+    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, pasteOff.data(), pasteOff.size());
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
 } // namespace
@@ -487,7 +843,7 @@ const char* InteractiveHelp()
     return commandHelp;
 }
 
-std::vector<std::string> LiveView::Rows(const std::string& line, PrimitiveType type, unsigned width)
+std::vector<std::string> LiveView::Rows(const std::string& line, PrimitiveType type, unsigned width, bool live)
 {
     std::vector<std::string> rows;
     m_result = Evaluation();
@@ -497,8 +853,17 @@ std::vector<std::string> LiveView::Rows(const std::string& line, PrimitiveType t
     const Evaluation& result = m_result;
     switch (result.status) {
     case SolveStatus::Success:
-        for (const ViewInfo& view : views)
-            Wrap(std::string(view.label) + ": " + result.texts.*view.text, width, 2, rows);
+        for (const ViewInfo& view : views) {
+            std::string row = std::string(view.label) + ": " + result.texts.*view.text;
+            // The live rows show a Float text wider than the terminal as
+            // the window does, in exponent form; the scrollback gets it whole.
+            if (live && &view == &views[floatView] && CountCharacters(row) > width) {
+                const std::string exponent = FloatExponentText(result);
+                if (exponent.size() < result.texts.floatText.size())
+                    row = std::string(view.label) + ": " + exponent;
+            }
+            Wrap(row, width, 2, rows);
+        }
         break;
     case SolveStatus::SyntaxError:
         Wrap(std::string(texts::equationError) + " " + Visible(result.remainder), width, 2, rows);
@@ -511,12 +876,25 @@ std::vector<std::string> LiveView::Rows(const std::string& line, PrimitiveType t
     return rows;
 }
 
-std::string LiveView::Frame(const std::vector<std::string>& rows, unsigned cursorRow, unsigned lastRow)
+std::vector<std::string> LiveView::NoticeRows(const std::string& notice, unsigned width)
 {
+    std::vector<std::string> rows;
+    Wrap(notice, width, 2, rows);
+    return rows;
+}
+
+std::string LiveView::Frame(const std::vector<std::string>& rows, unsigned cursorRow, unsigned lastRow, unsigned screenRows)
+{
+    // The rows below the input that the screen has: the input's own rows
+    // always show, results only as many as fit.
+    const unsigned room = screenRows > lastRow + 1 ? screenRows - lastRow - 1 : 0;
+    if (room == 0)
+        return {};
+    const std::size_t shown = std::min<std::size_t>(rows.size(), room);
     // At least the row after the input, which is cleared even without results.
-    const unsigned below = lastRow - cursorRow + std::max(1u, unsigned(rows.size()));
+    const unsigned below = lastRow - cursorRow + std::max(1u, unsigned(shown));
     std::string frame;
-    frame.reserve(64 + rows.size() * 90);
+    frame.reserve(64 + shown * 90);
     // Room below: IND moves down and scrolls at the bottom, keeping the column.
     for (unsigned i = 0; i < below; ++i)
         frame += "\033D";
@@ -524,7 +902,7 @@ std::string LiveView::Frame(const std::vector<std::string>& rows, unsigned curso
     frame += "\0337";                                              // save the cursor
     frame += "\033[" + std::to_string(lastRow - cursorRow + 1) + "B"; // the row after the input
     frame += "\r\033[J";                                           // clear what was there
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t i = 0; i < shown; ++i) {
         if (i > 0)
             frame += "\r\n";
         frame += rows[i];
@@ -544,10 +922,28 @@ int RunInteractive(PrimitiveType type, bool saving)
     struct sigaction action {};
     action.sa_handler = NoteResize;
     sigaction(SIGWINCH, &action, nullptr);
-    Session current(type, live, saving);
-    session = &current;
-    const int status = current.Run();
-    session = nullptr;
+    if (live) {
+        haveOriginalMode = tcgetattr(STDIN_FILENO, &originalMode) == 0;
+        action.sa_handler = GiveBackAndEnd;
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+            sigaction(signal, &action, nullptr);
+        // Ctrl+C and Ctrl+\ are keys from the start, while the history is
+        // read too; libedit takes over the terminal's modes from here.
+        termios mode = originalMode;
+        mode.c_lflag &= tcflag_t(~ISIG);
+        if (haveOriginalMode)
+            tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    }
+    int status;
+    {
+        Session current(type, live, saving);
+        session = &current;
+        status = current.Run();
+        session = nullptr;
+    }
+    // As the terminal came: libedit gives back the modes it found.
+    if (haveOriginalMode)
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &originalMode);
     return status;
 }
 

@@ -17,7 +17,12 @@ public:
     // The results of `line` in `type`, wrapped to `width` columns: five
     // "Label: text" rows, or the error. A row breaks only at a space, so a
     // number is never cut unless it is wider than the terminal itself.
-    std::vector<std::string> Rows(const std::string& line, PrimitiveType type, unsigned width);
+    // `live`: the rows under the line as it is typed, where a Float text
+    // wider than the terminal shows in exponent form (FloatExponentText);
+    // otherwise the whole texts, as the scrollback gets them.
+    std::vector<std::string> Rows(const std::string& line, PrimitiveType type, unsigned width, bool live = false);
+    // A notice in place of the results, wrapped the same way.
+    static std::vector<std::string> NoticeRows(const std::string& notice, unsigned width);
     // The evaluation behind the last Rows (a syntax error for an empty line
     // or a command).
     const Evaluation& Result() const { return m_result; }
@@ -26,8 +31,11 @@ public:
     // back where it was: the cursor is `cursorRow` rows below the input's
     // first row and the input ends `lastRow` rows below it. Makes room
     // first (scrolling when at the bottom of the screen), then draws and
-    // clears what an earlier frame left below.
-    static std::string Frame(const std::vector<std::string>& rows, unsigned cursorRow, unsigned lastRow);
+    // clears what an earlier frame left below. The frame is never taller
+    // than the screen of `screenRows` rows: the input's rows stay on it
+    // and of `rows` only as many show as fit under them.
+    static std::string Frame(const std::vector<std::string>& rows, unsigned cursorRow, unsigned lastRow,
+        unsigned screenRows);
 
 private:
     EquationSolver m_solver;

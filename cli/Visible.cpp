@@ -1,37 +1,23 @@
 #include "Visible.h"
 
+#include "CharacterCount.h"
+
 namespace tallyvox::cli {
 
-namespace {
-
-// The length of the valid UTF-8 sequence at the start of `text`, or 0.
-std::size_t SequenceLength(std::string_view text)
+bool ShownAsEscape(char32_t code)
 {
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xbf;
-    if (lead >= 0xc2 && lead <= 0xdf)
-        length = 2;
-    else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        low = lead == 0xe0 ? 0xa0 : 0x80;
-        high = lead == 0xed ? 0x9f : 0xbf;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        low = lead == 0xf0 ? 0x90 : 0x80;
-        high = lead == 0xf4 ? 0x8f : 0xbf;
-    } else
-        return 0;
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xbf)
-            return 0;
-    return length;
+    return (code >= 0x80 && code <= 0x9f) || (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069)
+        || code == 0x2028 || code == 0x2029;
 }
 
-} // namespace
+std::string EscapeText(char32_t code)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string digits;
+    for (; code != 0 || digits.size() < 4; code >>= 4)
+        digits.insert(digits.begin(), hex[code & 15]);
+    return "<U+" + digits + ">";
+}
 
 std::string Visible(std::string_view text)
 {
@@ -40,23 +26,45 @@ std::string Visible(std::string_view text)
     shown.reserve(text.size());
     while (!text.empty()) {
         const auto c = static_cast<unsigned char>(text[0]);
-        std::size_t length = 1;
+        const Character character = FirstCharacter(text);
         if (c < 0x20 || c == 0x7f) {
             shown += '^';
             shown += static_cast<char>(c ^ 0x40);
-        } else if (c < 0x80) {
-            shown += static_cast<char>(c);
-        } else if ((length = SequenceLength(text)) != 0) {
-            shown.append(text.substr(0, length));
-        } else {
-            length = 1;
+        } else if (character.length == 0) {
             shown += "\\x";
             shown += hex[c >> 4];
             shown += hex[c & 15];
+        } else if (ShownAsEscape(character.code)) {
+            shown += EscapeText(character.code);
+        } else {
+            shown.append(text.substr(0, character.length));
         }
-        text.remove_prefix(length);
+        text.remove_prefix(character.length == 0 ? 1 : character.length);
     }
     return shown;
+}
+
+std::wstring LineText(std::string_view text)
+{
+    std::wstring line;
+    line.reserve(text.size());
+    while (!text.empty()) {
+        const Character character = FirstCharacter(text);
+        text.remove_prefix(character.length == 0 ? 1 : character.length);
+        const char32_t code = character.length == 0 ? 0xfffd : character.code;
+        if (code == '\r' && !text.empty() && text[0] == '\n')
+            continue; // CR LF is one line break
+        if (code == '\r' || code == '\n' || code == '\t')
+            line += L' ';
+        else if (code == 0)
+            line += L"^@";
+        else if (ShownAsEscape(code)) {
+            for (const char c : EscapeText(code))
+                line += wchar_t(c);
+        } else
+            line += wchar_t(code);
+    }
+    return line;
 }
 
 } // namespace tallyvox::cli

@@ -15,6 +15,26 @@ namespace tallyvox {
 // The most bytes that one character takes.
 constexpr std::size_t maxBytesPerCharacter = 4;
 
+// What a well-formed sequence that starts with the byte `lead` is: the bytes
+// that follow the lead (0 for ASCII; -1 for a byte that never starts one)
+// and the range of the first of them (every later one is 0x80 to 0xBF).
+// The one rule of what UTF-8 is, for every decoder of the programs.
+struct SequenceStart {
+    int following;
+    unsigned char lowest;
+    unsigned char highest;
+};
+SequenceStart StartOfSequence(unsigned char lead);
+
+// The character at the start of `text`: its code point and its length in
+// bytes, or length 0 when `text` does not start with a well-formed sequence
+// (it is empty, or its first byte is a character of its own as above).
+struct Character {
+    char32_t code;
+    std::size_t length;
+};
+Character FirstCharacter(std::string_view text);
+
 // Counts the characters of text that arrives in pieces: a sequence may be
 // split between two calls of Add.
 class CharacterCounter {

@@ -2,6 +2,7 @@
 """tallyvox-cli at a real pseudo-terminal, read back through a terminal
 screen (pyte): the live results, Enter, the shared history on Up, types,
 Ctrl+D, a resize, a dumb terminal, and the plain tool's terminal manners.
+Resizes and the scrollback are read from a real terminal, tmux.
 
 Usage: interactive_test.py PATH_TO_TALLYVOX_CLI
 """
@@ -97,7 +98,75 @@ class Terminal:
 
 
 UP = "\x1b[A"
+LEFT = "\x1b[D"
 ALT_DOWN = "\x1b[1;3B"
+PASTE_START, PASTE_END = b"\x1b[200~", b"\x1b[201~"
+
+
+def write_all(terminal, data, seconds):
+    """Writes `data` while reading what the program writes back; fails when
+    the program takes more than `seconds` to read it all."""
+    deadline = time.monotonic() + seconds
+    sent = 0
+    os.set_blocking(terminal.fd, False)
+    try:
+        while sent < len(data):
+            if time.monotonic() > deadline:
+                raise AssertionError("the program read %d of %d bytes in %d s" % (sent, len(data), seconds))
+            _, ready, _ = select.select([], [terminal.fd], [], 0.01)
+            if ready:
+                try:
+                    sent += os.write(terminal.fd, data[sent:sent + 65536])
+                except BlockingIOError:
+                    pass
+            terminal.pump(0)
+    finally:
+        os.set_blocking(terminal.fd, True)
+
+
+class Tmux:
+    """The program in a tmux window of its own (its own server), which
+    resizes as a terminal window does and keeps a scrollback."""
+
+    def __init__(self, args, state, columns, rows):
+        self.tmux = shutil.which("tmux")
+        if not self.tmux:
+            raise AssertionError("tmux is needed (Debian package tmux)")
+        self.socket = "tallyvox-test-%d" % os.getpid()
+        self.run("new-session", "-d", "-x", str(columns), "-y", str(rows), "-e", "XDG_STATE_HOME=" + state,
+                 "-e", "LC_ALL=C.UTF-8", "-e", "TERM=screen", " ".join(["exec", CLI] + args))
+
+    def run(self, *args):
+        return subprocess.run([self.tmux, "-L", self.socket, "-f", "/dev/null"] + list(args), check=True,
+                              capture_output=True, text=True, timeout=TIMEOUT).stdout
+
+    def screen(self):
+        return self.run("capture-pane", "-p")
+
+    def everything(self):
+        """The scrollback and the screen."""
+        return self.run("capture-pane", "-p", "-S", "-")
+
+    def wait_for(self, predicate, what):
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            if predicate(self.screen()):
+                return
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, self.screen()))
+
+    def settle(self):
+        """Waits until the screen has not changed for a while."""
+        last, since = None, time.monotonic()
+        while time.monotonic() - since < 0.4:
+            now = self.screen()
+            if now != last:
+                last, since = now, time.monotonic()
+            time.sleep(0.05)
+        return last
+
+    def close(self):
+        subprocess.run([self.tmux, "-L", self.socket, "kill-server"], capture_output=True, timeout=TIMEOUT)
 
 
 class Interactive(unittest.TestCase):
@@ -179,7 +248,15 @@ class Interactive(unittest.TestCase):
         terminal.wait_text("Int: 6")
         terminal.send("\x15")  # Ctrl+U
         terminal.wait_for(lambda text: "Int:" not in text, "the empty line")
-        terminal.send("\x04")
+        terminal.send("12+34\x7f")  # Backspace as DEL, then as Ctrl+H
+        terminal.wait_text("Int: 15")
+        terminal.send("\x08")
+        terminal.wait_text("Equation Error at: +")
+        terminal.send("\x1b[1;3A")  # Alt+Up in xterm's form and as ESC and Up
+        terminal.wait_text("i64> 12+")
+        terminal.send("\x1b\x1b[A")
+        terminal.wait_text("f32> 12+")
+        terminal.send("\x15\x04")
         self.assertEqual(terminal.finish(), 0)
         self.assertNotIn("^D", terminal.text())
 
@@ -237,6 +314,8 @@ class Interactive(unittest.TestCase):
         self.assertNotIn("Int:", terminal.text())
         terminal.send("+1\r")
         terminal.wait_text("Int: 128")
+        terminal.send(":help\r")  # it says what works here
+        terminal.wait_text("TERM=dumb the terminal edits the line itself")
         terminal.send("\x04")
         self.assertEqual(terminal.finish(), 0)
         self.assertNotIn(b"\x1b", terminal.raw)
@@ -278,6 +357,177 @@ class Interactive(unittest.TestCase):
         terminal.send("\x15\x04")
         self.assertEqual(terminal.finish(), 0)
 
+    def test_keys_the_session_does_not_offer_do_nothing(self):
+        terminal = self.start()
+        # libedit's own command line (Alt+X) crashed on a lone quote.
+        terminal.send("\x1bx")
+        terminal.send('"')
+        terminal.wait_text('i32> "')
+        terminal.send("\r")
+        terminal.wait_for(lambda text: text.count("i32>") == 2, "a fresh prompt")
+        for key in ["\x14",           # Ctrl+T: transpose
+                    "\x1bb",          # Alt+B: a word back
+                    "\x1b[1;5D",      # Ctrl+Left
+                    "\x1b",           # Escape alone
+                    "\x1b\x7f"]:      # Alt+Backspace
+            terminal.send("\x15" + "12" + key)
+            time.sleep(0.1)
+            terminal.send("3")
+            terminal.wait_for(lambda text: "i32> 123\n" in text + "\n" and "Int: 123" in text, repr(key))
+        terminal.send("\x15" + "6*7\r")
+        terminal.wait_text("Int: 42")
+        terminal.send("\x04")
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_ctrl_c_between_two_lines_is_a_key(self):
+        terminal = self.start()
+        signals_on = False
+        for number in range(30):
+            start = len(terminal.raw)
+            terminal.send("%d+1\r" % number)
+            # Watch the terminal's modes until the answer and the next
+            # prompt are there; Ctrl+C at once if they let it be a signal.
+            deadline = time.monotonic() + TIMEOUT
+            while time.monotonic() < deadline and not signals_on:
+                signals_on = bool(termios.tcgetattr(terminal.fd)[3] & termios.ISIG)
+                terminal.pump(0)
+                if re.search(rb"Binary: .*i32> ", terminal.raw[start:], re.S):
+                    break
+            if signals_on:
+                terminal.send("\x03\x1c")
+                break
+        terminal.send("\x03\x1c")  # Ctrl+C, Ctrl+\ on a fresh line
+        terminal.send("7*6\r")
+        terminal.wait_text("Int: 42")
+        self.assertFalse(signals_on, "the terminal allowed signals while the session ran")
+        terminal.send("\x04")
+        deadline = time.monotonic() + TIMEOUT
+        while not os.waitpid(terminal.pid, os.WNOHANG)[0] and time.monotonic() < deadline:
+            terminal.pump(0.02)
+        # The terminal goes back in the modes it came in.
+        modes = termios.tcgetattr(terminal.fd)[3]
+        self.assertEqual(modes & (termios.ISIG | termios.ICANON | termios.ECHO),
+                         termios.ISIG | termios.ICANON | termios.ECHO)
+        os.close(terminal.fd)
+
+    def test_a_long_paste_into_the_middle_of_a_line_is_refused_whole(self):
+        terminal = self.start()
+        terminal.send("1+2" + LEFT)
+        terminal.wait_text("Int: 3")
+        terminal.send(PASTE_START + b"0*" + PASTE_END)  # one that fits goes in at the cursor
+        terminal.wait_text("i32> 1+0*2")
+        terminal.wait_text("Int: 1")
+        million = b"1" * (1 << 20)
+        # Marked as a paste, then as keys from a terminal that does not mark
+        # pastes: either way the line does not grow past the limit and the
+        # refusal counts what would have been.
+        for data, line in [(PASTE_START + million + PASTE_END, "i32> 1+0*2"), (million, "i32> 1+0*" + "1" * 495)]:
+            write_all(terminal, data, 60)
+            terminal.wait_text("Equation too long: %d characters" % (5 + len(million)))
+            self.assertIn(line, terminal.text().replace("\n", ""))
+        terminal.send("\x15" + "6*7\r")
+        terminal.wait_text("Int: 42")
+        terminal.send("\x04")
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_a_recalled_entry_moves_nothing_on_the_screen(self):
+        os.makedirs(os.path.dirname(self.history))
+        results = {"hex": "0x3", "int": "3", "float": "3.000000", "uint": "+3", "binary": "0b11"}
+        with open(self.history, "w", encoding="utf-8") as file:
+            for line in ["1+\n2", "1+\u009b2J\u009d0;title\u0007\u202e"]:
+                file.write(json.dumps(dict(time=1, type="i32", line=line, **results)) + "\n")
+        terminal = self.start()
+        before = len(terminal.raw)
+        terminal.send(UP)
+        escapes = "<U+009B>2J<U+009D>0;title^G<U+202E>"
+        terminal.wait_text("i32> 1+" + escapes)
+        terminal.wait_text("Equation Error at: +" + escapes)
+        self.assertEqual(terminal.screen.title, "")
+        for raw in [b"\xc2\x9b", b"\xc2\x9d", b"\xe2\x80\xae", b"\x07"]:
+            self.assertNotIn(raw, terminal.raw[before:])
+        terminal.send(UP)  # a line break is white space, shown as a space
+        terminal.wait_text("i32> 1+ 2")
+        terminal.wait_text("Int: 3")
+        terminal.send("\x15\x12title")  # what a search finds shows the same
+        terminal.wait_for(lambda text: "i32> 1+" + escapes + "\nbck:title" in text, "the entry found")
+        terminal.send("\r")
+        terminal.wait_for(lambda text: text.rstrip().endswith("i32>"), "a fresh prompt")
+        terminal.send("1+\u009b2J\u202e")  # typed, the same
+        terminal.wait_text("i32> 1+<U+009B>2J<U+202E>")
+        terminal.wait_text("Equation Error at: +<U+009B>2J<U+202E>")
+        for raw in [b"\xc2\x9b", b"\xc2\x9d", b"\xe2\x80\xae", b"\x07"]:
+            self.assertNotIn(raw, terminal.raw[before:])
+        terminal.send("\x15\x04")
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_a_paste_is_text_never_keys(self):
+        terminal = self.start("-t", "u8")
+        terminal.send("200+100\r")
+        terminal.wait_for(lambda text: text.count("u8>") == 2, "a fresh prompt")
+        terminal.send(":t i64\r")
+        terminal.wait_text("i64>")
+        self.assertIn(b"\x1b[?2004h", terminal.raw)
+        terminal.send(PASTE_START + b"1+\x01\x07\x1b[A2" + PASTE_END)
+        terminal.wait_text("i64> 1+^A^G^[[A2")
+        terminal.wait_text("Equation Error at: +^A^G^[[A2")
+        self.assertNotIn("u8> 200+100\n", terminal.text().split("i64>", 1)[1])
+        # Line breaks become spaces, and nothing runs before Enter.
+        terminal.send("\x15")
+        terminal.send(PASTE_START + b"1+\r\n2\n" + PASTE_END)
+        terminal.wait_text("Int: 3")
+        self.assertIn("i64> 1+ 2\n", terminal.text())
+        self.assertEqual(terminal.text().count("i64>"), 1)
+        terminal.send("\x15:q\r")
+        self.assertEqual(terminal.finish(), 0)
+        self.assertTrue(terminal.raw.endswith(b"\x1b[?2004l"), terminal.raw[-40:])
+        self.assertEqual([e["line"] for e in self.entries()], ["200+100"])
+
+    def test_resizes_redraw_one_prompt_and_the_results_that_fit(self):
+        tmux = Tmux(["-t", "i64"], self.state, 80, 24)
+        try:
+            tmux.wait_for(lambda screen: "i64>" in screen, "the prompt")
+            tmux.run("send-keys", "-l", "--", "-1")
+            tmux.wait_for(lambda screen: "Binary: 0b1111" in screen, "the results")
+            labels = ["Hex:", "Int:", "Float:", "uInt:", "Binary:"]
+            for columns, rows in [(40, 12), (30, 12), (20, 5), (80, 24)]:
+                tmux.run("resize-window", "-x", str(columns), "-y", str(rows))
+                screen = tmux.settle().split("\n")
+                shown = [row for row in screen if row.strip()]
+                self.assertEqual(sum("i64>" in row for row in screen), 1, "\n".join(screen))
+                self.assertEqual(screen[0], "i64> -1", "\n".join(screen))
+                # As many results as fit, each once, in order; nothing else.
+                starts = [row.split()[0] for row in shown[1:] if not row.startswith(" ")]
+                self.assertEqual(starts, labels[:len(starts)], "\n".join(screen))
+                self.assertLessEqual(len(shown), rows)
+                if rows >= 12:
+                    self.assertEqual(starts, labels, "\n".join(screen))
+            self.assertEqual(tmux.screen().count("1" * 64), 1)
+        finally:
+            tmux.close()
+
+    def test_a_result_taller_than_the_screen_leaves_nothing_behind(self):
+        tmux = Tmux(["-t", "f64"], self.state, 40, 12)
+        try:
+            tmux.wait_for(lambda screen: "f64>" in screen, "the prompt")
+            typed = ""
+            for key in "-1e300/3":
+                typed += key
+                tmux.run("send-keys", "-l", "--", key)
+                tmux.wait_for(lambda screen: "f64> " + typed in screen, repr(typed))
+            tmux.wait_for(lambda screen: "Float: -3.3333333333333335e+299" in screen, "the exponent form")
+            tmux.settle()
+            everything = tmux.everything()
+            self.assertEqual(everything.count("f64>"), 1, everything)
+            self.assertEqual(everything.count("Hex:"), 1, everything)
+            tmux.run("send-keys", "Enter")
+            tmux.wait_for(lambda screen: screen.rstrip().endswith("f64>"), "a fresh prompt")
+            # The scrollback has the whole text.
+            joined = "".join(row.strip() for row in tmux.everything().split("\n"))
+            self.assertIn("Float:" + "%f" % (-1e300 / 3), joined)  # Python prints a double's exact digits
+            self.assertEqual(joined.count("f64>"), 2)
+        finally:
+            tmux.close()
+
 
 class PlainTool(unittest.TestCase):
     """Without the interactive session: unchanged output, terminal manners."""
@@ -290,6 +540,8 @@ class PlainTool(unittest.TestCase):
         self.assertEqual(piped.returncode, 1)
         raw = subprocess.run([CLI, "1+\x1b[A"], capture_output=True, timeout=TIMEOUT)
         self.assertEqual(raw.stderr, b"Equation Error at: +\x1b[A\n")  # bytes unchanged into a pipe
+        raw = subprocess.run([CLI, "1+\u009b2J\u202e"], capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(raw.stderr, "Equation Error at: +\u009b2J\u202e\n".encode())
 
     def test_a_terminal_sees_control_bytes_visibly(self):
         state = tempfile.mkdtemp(prefix="tallyvox-pty-")
@@ -298,6 +550,11 @@ class PlainTool(unittest.TestCase):
             self.assertEqual(terminal.finish(), 1)
             self.assertIn("Equation Error at: +^[[A", terminal.text())
             self.assertNotIn(b"\x1b[A", terminal.raw)
+            terminal = Terminal(["1+\u009b2J\u009d0;title\u0007\u202e"], state)
+            self.assertEqual(terminal.finish(), 1)
+            self.assertIn("Equation Error at: +<U+009B>2J<U+009D>0;title^G<U+202E>", terminal.text())
+            for raw in [b"\xc2\x9b", b"\xc2\x9d", b"\xe2\x80\xae"]:
+                self.assertNotIn(raw, terminal.raw)
             # A partial line, then Ctrl+D twice, as cat: answered, and the end.
             terminal = Terminal(["--json"], state)
             time.sleep(0.3)
