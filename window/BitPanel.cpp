@@ -428,7 +428,8 @@ private:
 };
 
 BitPanel::BitPanel(wxWindow* parent, int id, const wxFont& font, Owner owner)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), m_owner(std::move(owner)),
+    : wxScrolled<wxPanel>(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxVSCROLL),
+      m_owner(std::move(owner)),
       m_smallFont(font.Scaled(0.8f)), m_layout(tallyvox::LayoutOf(m_type))
 {
     SetFont(font);
@@ -512,6 +513,35 @@ void BitPanel::BuildAnatomy()
         }
         m_anatomyLines.push_back(line);
     }
+}
+
+void BitPanel::GiveWay(int excess)
+{
+    int limit = 0;
+    if (excess > 0) {
+        const int whole = m_sizer->CalcMin().y;
+        int least = whole;
+        if (m_sizer->IsShown(m_floatSizer))
+            least = whole - m_floatSizer->GetMinSize().y + m_integerText->GetBestSize().y + 6;
+        limit = std::max(least, whole - excess);
+        if (limit >= whole)
+            limit = 0;
+    }
+    if (limit == m_limitedHeight)
+        return;
+    m_limitedHeight = limit;
+    SetScrollRate(0, limit > 0 ? m_integerText->GetBestSize().y : 0);
+    if (limit == 0)
+        Scroll(0, 0);
+    InvalidateBestSize();
+}
+
+wxSize BitPanel::DoGetBestSize() const
+{
+    wxSize best = m_sizer->GetMinSize();
+    if (m_limitedHeight > 0)
+        best.y = m_limitedHeight;
+    return best;
 }
 
 wxWindow* BitPanel::Grid() const

@@ -18,6 +18,7 @@
 
 #include <wx/font.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -31,7 +32,7 @@ class wxStaticText;
 class wxTextCtrl;
 class BitGrid;
 
-class BitPanel : public wxPanel {
+class BitPanel : public wxScrolled<wxPanel> {
 public:
     // `lineChanged` gets the new line after a flip; `heightChanged` is called
     // when the panel needs another height (the kind of type changed, or the
@@ -51,6 +52,11 @@ public:
     // Dims the panel, as for a line that does not parse (an empty line).
     void ShowNoValue(tallyvox::PrimitiveType type);
 
+    // Makes the panel up to `excess` pixels lower than its content, which
+    // then scrolls: the anatomy gives way, down to its first line, the bits
+    // and the line under them never. 0 gives the panel its whole height.
+    void GiveWay(int excess);
+
     // What the panel shows, for tests and screen readers.
     wxWindow* Grid() const;
     unsigned Width() const { return m_layout.bits; }
@@ -69,6 +75,10 @@ public:
     wxString AnatomyText(const wxString& label) const;
     // Where bit `bit` is drawn, in screen coordinates.
     wxRect BitScreenRect(unsigned bit) const;
+
+protected:
+    // The content's height, or the lower one the panel was given.
+    wxSize DoGetBestSize() const override;
 
 private:
     friend class BitGrid;
@@ -113,6 +123,7 @@ private:
     wxString m_focusDescription; // the grid's accessible description
     unsigned m_anchor = 0;
     bool m_ranged = false;
+    int m_limitedHeight = 0; // 0: the content's whole height
 };
 
 #endif

@@ -33,7 +33,7 @@ static_assert(EveryKindHasItsView(), "each kind of the type table is the label o
 } // namespace
 
 HistoryList::HistoryList(wxWindow* parent, int id, const tallyvox::history::History& history)
-    : wxDataViewListCtrl(parent, id, wxDefaultPosition, wxSize(-1, 140), wxDV_SINGLE | wxDV_ROW_LINES)
+    : wxDataViewListCtrl(parent, id, wxDefaultPosition, wxSize(-1, height), wxDV_SINGLE | wxDV_ROW_LINES)
     , m_history(history)
 {
     AppendTextColumn(_("Line"), wxDATAVIEW_CELL_INERT, 280, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
@@ -45,6 +45,25 @@ HistoryList::HistoryList(wxWindow* parent, int id, const tallyvox::history::Hist
         GetColumn(n)->GetRenderer()->EnableEllipsize(wxELLIPSIZE_END);
     SetToolTip(_("Kept lines: Enter or a double-click recalls one; the context menu copies or deletes it"));
     Refresh();
+}
+
+int HistoryList::GiveWay(int excess)
+{
+    // The column headings and three rows.
+    const int least = std::min(height, 4 * (GetCharHeight() + 8));
+    const int given = std::clamp(excess, 0, height - least);
+    if (GetMinSize().y != height - given) {
+        SetMinSize(wxSize(-1, height - given));
+        InvalidateBestSize();
+    }
+    return excess - given;
+}
+
+wxSize HistoryList::DoGetBestSize() const
+{
+    // The toolkit would give the size the list has now; it scrolls within
+    // the height it is given.
+    return wxSize(wxDataViewListCtrl::DoGetBestSize().x, GetMinSize().y);
 }
 
 void HistoryList::Append(const tallyvox::history::Entry& entry)

@@ -30,11 +30,22 @@ public:
     // scrolls it into view.
     void ShowRecalled(std::size_t position);
 
+    // Makes the list up to `excess` pixels lower than its own height, never
+    // lower than a few rows (it scrolls); 0 gives it its own height again.
+    // Returns the part of `excess` it could not take.
+    int GiveWay(int excess);
+
     // The texts of one row, as shown and as a screen reader reads them.
     static wxString TypeText(tallyvox::PrimitiveType type);
     static wxString MainResult(const tallyvox::history::Entry& entry);
 
+protected:
+    wxSize DoGetBestSize() const override;
+
 private:
+    // The list's own height.
+    static constexpr int height = 140;
+
     struct Shown {
         std::int64_t time;
         tallyvox::PrimitiveType type;

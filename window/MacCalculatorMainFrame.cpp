@@ -233,20 +233,42 @@ void MacCalculatorMainFrame::FixHeightToLayout()
     for (wxSizerItem* item : sizer->GetChildren())
         if (!item->IsWindow())
             item->SetProportion(grows ? 0 : 1);
-    sizer->CalcMin(); // refreshes the minimum sizes of all items
-    int clientHeight = 0;
-    for (const wxSizerItem* item : sizer->GetChildren())
-        if (item->IsShown())
-            clientHeight += item->GetMinSizeWithBorder().y;
-    clientHeight = std::max(clientHeight, preferredHeight - m_menuBar->GetBestSize().y);
+    const auto neededClientHeight = [&] {
+        sizer->CalcMin(); // refreshes the minimum sizes of all items
+        int needed = 0;
+        for (const wxSizerItem* item : sizer->GetChildren())
+            if (item->IsShown())
+                needed += item->GetMinSizeWithBorder().y;
+        return std::max(needed, preferredHeight - m_menuBar->GetBestSize().y);
+    };
+    // The window is never taller than the screen's work area: where the
+    // layout needs more, the items that can give way do, as far as they can.
+    // Items that gave way, or give way now, change their height within the
+    // same window height: they are laid out again.
+    bool relayout = m_gaveWay;
+    GiveWay(0);
+    int clientHeight = neededClientHeight();
+    const int overhead = ClientToWindowSize(wxSize(-1, clientHeight)).y - clientHeight;
+    const int screenHeight = wxDisplay(this).GetClientArea().height;
+    m_gaveWay = screenHeight > 0 && clientHeight + overhead > screenHeight;
+    if (m_gaveWay) {
+        GiveWay(clientHeight + overhead - screenHeight);
+        clientHeight = neededClientHeight();
+        relayout = true;
+    }
     m_fixedClientHeight = clientHeight;
+    m_fittedOverhead = overhead;
     m_heightGrows = grows;
     const int height = ClientToWindowSize(wxSize(-1, clientHeight)).y;
     const int maxHeight = grows ? -1 : height;
-    const int newHeight = grows ? std::max(GetSize().y, height) : height;
+    const int tallest = screenHeight > 0 ? std::max(height, screenHeight) : GetSize().y;
+    const int newHeight = grows ? std::clamp(GetSize().y, height, std::max(height, tallest)) : height;
     if (GetMinSize().y == height && GetMaxSize().y == maxHeight && GetSize().y == newHeight
-        && (grows ? GetClientSize().y >= clientHeight : GetClientSize().y == clientHeight))
+        && (grows ? GetClientSize().y >= clientHeight : GetClientSize().y == clientHeight)) {
+        if (relayout)
+            Layout();
         return;
+    }
     SetSizeHints(wxSize(std::max(GetMinSize().x, minimumWidth), height), wxSize(-1, maxHeight));
     SetSize(wxSize(GetSize().x, newHeight));
     Layout();
@@ -261,6 +283,13 @@ void MacCalculatorMainFrame::DoSetSizeHints(int minW, int minH, int maxW, int ma
     if (m_fixedClientHeight > 0) {
         minH = ClientToWindowSize(wxSize(-1, m_fixedClientHeight)).y;
         maxH = m_heightGrows ? -1 : minH;
+        if (minH - m_fixedClientHeight != m_fittedOverhead && !m_refitPending) {
+            m_refitPending = true;
+            CallAfter([this] {
+                m_refitPending = false;
+                FixHeightToLayout();
+            });
+        }
     }
     wxFrame::DoSetSizeHints(minW, minH, maxW, maxH, incW, incH);
 }

@@ -61,6 +61,11 @@ protected:
     // of its decoration), the fixed height is that of the client area plus
     // the menu bar and the decoration as now known.
     void DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH) override;
+    // Makes the items that can give way (a list or an area that scrolls)
+    // `excess` pixels lower in all than they would be; 0 gives them their own
+    // heights again. Called while the height is fitted, when the layout
+    // needs more than the screen's work area holds.
+    virtual void GiveWay(int excess) { (void)excess; }
     // A result field's caption, the text it shows when no value is displayed.
     static wxString Caption(const char* caption);
     // Fits the font size of each result field to the text it shows now.
@@ -118,6 +123,11 @@ private:
     // taller, and that control takes what it gains.
     int m_fixedClientHeight = 0;
     bool m_heightGrows = false;
+    // The window's height beyond its client area (menu bar and decoration)
+    // when the height was last fitted: once the decoration is known, the
+    // height is fitted to the screen again.
+    int m_fittedOverhead = 0;
+    bool m_gaveWay = false; // whether items gave way at the last fitting
     bool m_refitPending = false;
 
 protected:

@@ -995,6 +995,14 @@ void TallyvoxCalculatorMainFrame::MakeBitsPanel()
     m_bitPanel->MoveAfterInTabOrder(m_binaryResult);
 }
 
+void TallyvoxCalculatorMainFrame::GiveWay(int excess)
+{
+    if (m_historyList != nullptr)
+        excess = m_historyList->GiveWay(excess);
+    if (m_bitPanel != nullptr)
+        m_bitPanel->GiveWay(m_bitPanel->IsShown() ? excess : 0);
+}
+
 bool TallyvoxCalculatorMainFrame::BitsPanelShown() const
 {
     return m_bitPanel != nullptr && m_bitPanel->IsShown();

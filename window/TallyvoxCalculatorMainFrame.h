@@ -87,6 +87,9 @@ protected:
     void ChangeDataType(wxCommandEvent& event) override;
     void Clear(wxCommandEvent& event) override;
     void AfterFirstDrawing() override;
+    // The history list gives way first, down to a few rows, then the bit
+    // panel's anatomy, which then scrolls.
+    void GiveWay(int excess) override;
 
     // Runs the evaluation that matches the kind and width lists; does nothing
     // for an empty equation line.

@@ -37,6 +37,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -45,6 +46,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -952,6 +954,52 @@ TEST_F(CalculatorWindow, ControlsNoticesAndTheHistoryListShowWholeInEveryPanelSt
     toggle('h', Main::ID_HISTORY_LIST);
     EXPECT_TRUE(WaitUntil([&] { return frame->GetSize().y == fixedHeight; }, 2000)) << frame->GetSize().y;
     EXPECT_EQ(frame->GetMaxSize().y, fixedHeight);
+}
+
+// With both panels shown, in the types whose bit panel is tallest, the whole
+// window, its decoration included, lies within the screen's work area, and
+// every control is whole in the client area: on a small screen the history
+// list and the bit panel's anatomy give way; the bits stay whole.
+TEST_F(CalculatorWindow, FitsTheScreenWithBothPanelsInEveryType)
+{
+    using Main = TallyvoxCalculatorMainFrame;
+    const auto panelShown = [&](int id) {
+        const wxWindow* panel = frame->FindWindow(id);
+        return panel != nullptr && panel->IsShown();
+    };
+    for (const auto& [key, id] : {std::pair{'b', int(Main::ID_BIT_PANEL)}, std::pair{'h', int(Main::ID_HISTORY_LIST)}}) {
+        driver->PressInEquation(key, wxMOD_CONTROL);
+        ASSERT_TRUE(WaitUntil([&] { return panelShown(id); }, 2000));
+    }
+    const wxRect workArea = wxDisplay(frame).GetClientArea();
+    GdkWindow* const window = gtk_widget_get_window(frame->GetHandle());
+    struct Type {
+        const char* kind;
+        const char* width;
+    };
+    for (const Type type : {Type{"Int", "32-bit"}, Type{"Int", "64-bit"}, Type{"Float", "32-bit"},
+                            Type{"Float", "64-bit"}}) {
+        SCOPED_TRACE(testing::Message() << type.kind << " " << type.width);
+        driver->Choose(driver->Kind(), type.kind);
+        driver->Choose(driver->Width(), type.width);
+        driver->Retype("1.5");
+        Settle(300);
+        GdkRectangle extents{};
+        gdk_window_get_frame_extents(window, &extents);
+        const wxRect outer(extents.x, extents.y, extents.width, extents.height);
+        std::printf("%s %s: client height %d (outer %d, min %d), window %dx%d at %d,%d in %dx%d\n", type.kind, type.width,
+                    frame->GetClientSize().y, frame->GetSize().y, frame->GetMinSize().y, outer.width, outer.height, outer.x, outer.y, workArea.width,
+                    workArea.height);
+        EXPECT_TRUE(workArea.Contains(outer)) << "the window at " << outer.x << "," << outer.y << " " << outer.width
+                                              << "x" << outer.height << " in " << workArea.width << "x"
+                                              << workArea.height;
+        ExpectControlsWhole(14);
+        // The bits are whole in what the bit panel shows.
+        const auto* panel = frame->FindWindow(Main::ID_BIT_PANEL);
+        const wxWindow* bits = static_cast<const BitPanel*>(panel)->Grid();
+        EXPECT_TRUE(wxRect(panel->GetClientSize()).Contains(bits->GetRect()));
+    }
+    SaveScreenshot(frame, "tallyvox-both-panels-f64.png");
 }
 
 // Where the history file cannot be written the window says once that the
