@@ -37,7 +37,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -987,9 +986,6 @@ TEST_F(CalculatorWindow, FitsTheScreenWithBothPanelsInEveryType)
         GdkRectangle extents{};
         gdk_window_get_frame_extents(window, &extents);
         const wxRect outer(extents.x, extents.y, extents.width, extents.height);
-        std::printf("%s %s: client height %d (outer %d, min %d), window %dx%d at %d,%d in %dx%d\n", type.kind, type.width,
-                    frame->GetClientSize().y, frame->GetSize().y, frame->GetMinSize().y, outer.width, outer.height, outer.x, outer.y, workArea.width,
-                    workArea.height);
         EXPECT_TRUE(workArea.Contains(outer)) << "the window at " << outer.x << "," << outer.y << " " << outer.width
                                               << "x" << outer.height << " in " << workArea.width << "x"
                                               << workArea.height;
