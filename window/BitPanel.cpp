@@ -116,8 +116,8 @@ public:
 // The drawn bits: one focusable window, so that the panel is one Tab stop.
 class BitGrid : public wxWindow {
 public:
-    BitGrid(BitPanel* panel, const wxFont& font, const wxFont& smallFont)
-        : wxWindow(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
+    BitGrid(BitPanel* panel, wxWindow* parent, const wxFont& font, const wxFont& smallFont)
+        : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
           m_panel(panel), m_smallFont(smallFont)
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -379,6 +379,17 @@ private:
         case WXK_NUMPAD_SPACE:
             panel.Flip(focus);
             return;
+        case WXK_PAGEUP:
+        case WXK_NUMPAD_PAGEUP:
+        case WXK_PAGEDOWN:
+        case WXK_NUMPAD_PAGEDOWN:
+            if (event.GetModifiers() == wxMOD_NONE) {
+                const int code = event.GetKeyCode();
+                if (!panel.ScrollPages(code == WXK_PAGEUP || code == WXK_NUMPAD_PAGEUP ? -1 : 1))
+                    wxBell();
+                return;
+            }
+            break;
         default:
             break;
         }
@@ -433,31 +444,39 @@ BitPanel::BitPanel(wxWindow* parent, int id, const wxFont& font, Owner owner)
       m_smallFont(font.Scaled(0.8f)), m_layout(tallyvox::LayoutOf(m_type))
 {
     SetFont(font);
+    // Everything lies on one panel inside: where the panel gives way and
+    // scrolls, the toolkit moves that one visible window, never a hidden
+    // control (which it would complain about).
+    m_content = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    m_content->SetFont(font);
     m_sizer = new wxBoxSizer(wxVERTICAL);
-    m_grid = new BitGrid(this, font, m_smallFont);
+    m_grid = new BitGrid(this, m_content, font, m_smallFont);
     accessibility::NameControl(m_grid, wxT("Bits"));
     m_sizer->Add(m_grid, 0, wxEXPAND | wxTOP, 4);
 
     wxBoxSizer* status = new wxBoxSizer(wxHORIZONTAL);
-    m_focusText = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    m_focusText = new wxStaticText(m_content, wxID_ANY, wxEmptyString);
     m_focusText->SetFont(m_smallFont);
     accessibility::NameControl(m_focusText, wxT("Focused bit"));
     status->Add(m_focusText, 0, wxRIGHT, 12);
-    m_statusText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+    m_statusText = new wxStaticText(m_content, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                     wxALIGN_RIGHT | wxST_ELLIPSIZE_END);
     m_statusText->SetFont(m_smallFont);
     accessibility::NameControl(m_statusText, wxT("Bit range"));
     status->Add(m_statusText, 1, 0, 0);
     m_sizer->Add(status, 0, wxEXPAND | wxTOP, 2);
 
-    m_integerText = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    m_integerText = new wxStaticText(m_content, wxID_ANY, wxEmptyString);
     m_integerText->SetFont(m_smallFont);
     accessibility::NameControl(m_integerText, wxT("Set bits"));
     m_sizer->Add(m_integerText, 0, wxEXPAND | wxTOP, 4);
 
     BuildAnatomy();
     m_sizer->Add(m_floatSizer, 0, wxEXPAND | wxTOP, 4);
-    SetSizer(m_sizer);
+    m_content->SetSizer(m_sizer);
+    wxBoxSizer* const outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(m_content, 1, wxEXPAND, 0);
+    SetSizer(outer);
     SetType(m_type);
     ShowNoValue(m_type);
 }
@@ -484,11 +503,11 @@ void BitPanel::BuildAnatomy()
     for (const tallyvox::AnatomyItem& item : tallyvox::AnatomyItems(tallyvox::AnatomyOf(nanType, nan))) {
         AnatomyLine line;
         line.label = wxString::FromUTF8(item.label.data(), item.label.size());
-        line.caption = new wxStaticText(this, wxID_ANY, line.label + wxT(":"));
+        line.caption = new wxStaticText(m_content, wxID_ANY, line.label + wxT(":"));
         line.caption->SetFont(m_smallFont);
         m_floatSizer->Add(line.caption, 0, 0, 0);
         if (const unsigned lines = LinesOfLongValue(item.jsonKey)) {
-            line.longValue = new AnatomyValue(this);
+            line.longValue = new AnatomyValue(m_content);
             line.longValue->SetFont(m_smallFont);
             line.longValue->SetMinSize(
                 wxSize(60, std::max(int(lines) * (lineHeight + 1) + 4, ScrollBarMinimum(line.longValue) + 2)));
@@ -499,7 +518,7 @@ void BitPanel::BuildAnatomy()
             // one line: a new value needs neither a measurement nor a new
             // layout. A value too long for the column ends in an ellipsis
             // (its accessible text stays whole).
-            line.value = new wxStaticText(this, wxID_ANY, wxT("0"), wxDefaultPosition, wxDefaultSize,
+            line.value = new wxStaticText(m_content, wxID_ANY, wxT("0"), wxDefaultPosition, wxDefaultSize,
                                           wxST_NO_AUTORESIZE);
             line.value->SetFont(m_smallFont);
 #ifdef __WXGTK__
@@ -536,6 +555,29 @@ void BitPanel::GiveWay(int excess)
     InvalidateBestSize();
 }
 
+bool BitPanel::ScrollPages(int pages)
+{
+    int unitX = 0, unitY = 0;
+    GetScrollPixelsPerUnit(&unitX, &unitY);
+    if (m_limitedHeight == 0 || unitY <= 0)
+        return false;
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    const int page = std::max(1, GetClientSize().y / unitY - 1);
+    const int last = std::max(0, (GetVirtualSize().y - GetClientSize().y + unitY - 1) / unitY);
+    const int to = std::clamp(y + pages * page, 0, last);
+    if (to == y)
+        return false;
+    Scroll(-1, to);
+    return true;
+}
+
+void BitPanel::Relayout()
+{
+    m_content->Layout();
+    Layout();
+}
+
 wxSize BitPanel::DoGetBestSize() const
 {
     wxSize best = m_sizer->GetMinSize();
@@ -567,7 +609,7 @@ void BitPanel::SetType(tallyvox::PrimitiveType type)
     m_sizer->Show(m_floatSizer, m_layout.isFloat);
     // The lines just shown get their places (a new value never moves them).
     if (kindChanged)
-        Layout();
+        Relayout();
     const bool arranged = m_grid->Arrange();
     if ((kindChanged || arranged) && m_owner.heightChanged)
         m_owner.heightChanged();
@@ -591,7 +633,7 @@ void BitPanel::ShowEvaluation(const std::string& line, tallyvox::PrimitiveType t
     } else if (!sameType) {
         m_pattern = 0;
     }
-    for (wxWindow* child : GetChildren())
+    for (wxWindow* child : m_content->GetChildren())
         if (child != m_grid)
             child->Enable(m_active);
     FocusMoved();
@@ -605,7 +647,7 @@ void BitPanel::ShowNoValue(tallyvox::PrimitiveType type)
     SetType(type);
     m_active = false;
     m_ranged = false;
-    for (wxWindow* child : GetChildren())
+    for (wxWindow* child : m_content->GetChildren())
         if (child != m_grid)
             child->Enable(false);
     FocusMoved();
@@ -669,7 +711,7 @@ void BitPanel::FocusMoved()
     const wxString shown = m_gridFocused ? focused : wxString();
     if (m_focusText->GetLabelText() != shown) {
         m_focusText->SetLabelText(shown);
-        Layout();
+        Relayout();
     }
     if (m_ranged && m_active)
         ShowStatus(wxString::FromUTF8(
@@ -682,7 +724,7 @@ void BitPanel::ShowStatus(const wxString& text)
 {
     if (m_statusText->GetLabelText() != text) {
         m_statusText->SetLabelText(text);
-        Layout();
+        Relayout();
     }
 }
 

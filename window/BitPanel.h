@@ -56,6 +56,10 @@ public:
     // then scrolls: the anatomy gives way, down to its first line, the bits
     // and the line under them never. 0 gives the panel its whole height.
     void GiveWay(int excess);
+    // Page Up and Page Down in the bits: the panel scrolls by `pages` of
+    // its height while it gives way, so that the anatomy can be read without
+    // a mouse. False when it shows everything or is at that end already.
+    bool ScrollPages(int pages);
 
     // What the panel shows, for tests and screen readers.
     wxWindow* Grid() const;
@@ -88,6 +92,8 @@ private:
     void Flip(unsigned bit);
     void CopyRange();
     void ShowStatus(const wxString& text);
+    // Lays the content out again and the panel around it.
+    void Relayout();
     void BuildAnatomy();
     void ShowAnatomy(const tallyvox::BitAnatomy& anatomy);
     void SetType(tallyvox::PrimitiveType type);
@@ -97,6 +103,8 @@ private:
 
     Owner m_owner;
     wxFont m_smallFont;
+    // The one child: the bits and the anatomy lie on it.
+    wxPanel* m_content = nullptr;
     BitGrid* m_grid = nullptr;
     wxStaticText* m_focusText = nullptr;
     wxStaticText* m_statusText = nullptr;

@@ -996,6 +996,27 @@ TEST_F(CalculatorWindow, FitsTheScreenWithBothPanelsInEveryType)
         EXPECT_TRUE(wxRect(panel->GetClientSize()).Contains(bits->GetRect()));
     }
     SaveScreenshot(frame, "tallyvox-both-panels-f64.png");
+    // Where the anatomy gives way it scrolls by keyboard too (Page Down and
+    // Page Up in the bits), and the toolkit says nothing of it.
+    auto* const panel = static_cast<BitPanel*>(frame->FindWindow(Main::ID_BIT_PANEL));
+    int unitX = 0, unitY = 0;
+    panel->GetScrollPixelsPerUnit(&unitX, &unitY);
+    if (workArea.height <= 720) {
+        EXPECT_GT(unitY, 0) << "the f64 anatomy gives way on a 720-pixel screen";
+    }
+    if (unitY > 0) {
+        const auto viewStart = [&] {
+            int x = 0, y = 0;
+            panel->GetViewStart(&x, &y);
+            return y;
+        };
+        ASSERT_EQ(viewStart(), 0);
+        driver->PressIn(panel->Grid(), WXK_PAGEDOWN);
+        EXPECT_TRUE(WaitUntil([&] { return viewStart() > 0; }, 2000));
+        driver->PressIn(panel->Grid(), WXK_PAGEUP);
+        EXPECT_TRUE(WaitUntil([&] { return viewStart() == 0; }, 2000));
+        Settle(300);
+    }
 }
 
 // Where the history file cannot be written the window says once that the
