@@ -19,6 +19,7 @@
 #include <string_view>
 #include <utility>
 #include <initializer_list>
+#include <optional>
 #include <iostream>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -260,6 +261,19 @@ private:
     int ReadCharacter(wchar_t* character);
     enum : int { readOn = 2 };
     int ReadSequence(wchar_t* character);
+    // What the sequence reader gives libedit when `next` is no byte (the end
+    // of the input, a failure, a pause that ends the sequence); nothing for
+    // a byte.
+    static std::optional<int> SequenceStopped(int next)
+    {
+        if (next == endOfInput)
+            return 0;
+        if (next == failed)
+            return -1;
+        if (next == timedOut)
+            return int(readOn);
+        return std::nullopt;
+    }
     int ReadPaste(wchar_t* character);
     // Puts `text` into the line (during a search: gives it to libedit as
     // keys), unless the line would grow beyond maxEquationLength: then
@@ -547,22 +561,14 @@ int Session::ReadSequence(wchar_t* character)
         sequence += '\033';
         next = NextByte(false, sequenceWait);
     }
-    if (next == endOfInput)
-        return 0;
-    if (next == failed)
-        return -1;
-    if (next == timedOut)
-        return readOn;
+    if (const auto stopped = SequenceStopped(next))
+        return *stopped;
     if (next == '[' || next == 'O') {
         sequence += char(next);
         for (;;) {
             next = NextByte(false, sequenceWait);
-            if (next == endOfInput)
-                return 0;
-            if (next == failed)
-                return -1;
-            if (next == timedOut)
-                return readOn;
+            if (const auto stopped = SequenceStopped(next))
+                return *stopped;
             const bool final = next >= 0x40 && next <= 0x7e;
             if (!final && (sequence.back() == 'O' || next < 0x20 || next > 0x3f || sequence.size() > 32)) {
                 Unread(); // not a sequence after all: the byte is a key of its own
