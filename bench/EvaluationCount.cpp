@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     EquationSolver solver;
     std::size_t total = 0;
     for (long i = 0; i < count; ++i)
-        total += EvaluateEquation(solver, *type, line).texts.binary.size();
+        total += EvaluateEquation(solver, *type, line).texts[tallyvox::binaryView].size();
     // Printing the total keeps the evaluations from being optimised away.
     std::printf("%s/%s: %zu characters, %ld evaluations, %zu binary characters\n", shape->name,
         std::string(PrimitiveTypeName(*type)).c_str(), line.size(), count, total);

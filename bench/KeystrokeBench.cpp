@@ -96,8 +96,8 @@ Expectation Expected(PrimitiveType type, const std::string& line)
     tallyvox::EquationSolver solver;
     const tallyvox::Evaluation evaluation = tallyvox::EvaluateEquation(solver, type, line);
     const tallyvox::ResultTexts& t = evaluation.texts;
-    Expectation expected{{wxString::FromUTF8(t.hex), wxString::FromUTF8(t.intText), wxString::FromUTF8(t.floatText),
-                             wxString::FromUTF8(t.uintText), wxString::FromUTF8(t.binary)},
+    Expectation expected{{wxString::FromUTF8(t[tallyvox::hexView]), wxString::FromUTF8(t[tallyvox::intView]), wxString::FromUTF8(t[tallyvox::floatView]),
+                             wxString::FromUTF8(t[tallyvox::uintView]), wxString::FromUTF8(t[tallyvox::binaryView])},
         {}};
     for (unsigned bit = tallyvox::InfoOf(type).bits; bit-- > 0;)
         expected.bits += (evaluation.bits >> bit) & 1u ? wxT('1') : wxT('0');

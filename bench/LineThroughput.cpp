@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     const auto wallStart = std::chrono::steady_clock::now();
     for (const std::string& line : lines) {
         const tallyvox::Evaluation result = tallyvox::EvaluateEquation(solver, *type, line);
-        textBytes += result.texts.binary.size() + result.remainder.size();
+        textBytes += result.texts[tallyvox::binaryView].size() + result.remainder.size();
     }
     const double cpu = CpuSeconds() - cpuStart;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -860,12 +860,14 @@ std::vector<std::string> LiveView::Rows(const std::string& line, PrimitiveType t
     switch (result.status) {
     case SolveStatus::Success:
         for (const ViewInfo& view : views) {
-            std::string row = std::string(view.label) + ": " + result.texts.*view.text;
+            if (view.group != ViewGroup::Main)
+                continue;
+            std::string row = std::string(view.label) + ": " + result.texts[view.index];
             // The live rows show a Float text wider than the terminal as
             // the window does, in exponent form; the scrollback gets it whole.
             if (live && &view == &views[floatView] && CountCharacters(row) > width) {
                 const std::string exponent = FloatExponentText(result);
-                if (exponent.size() < result.texts.floatText.size())
+                if (exponent.size() < result.texts[tallyvox::floatView].size())
                     row = std::string(view.label) + ": " + exponent;
             }
             Wrap(row, width, 2, rows);
@@ -876,7 +878,7 @@ std::vector<std::string> LiveView::Rows(const std::string& line, PrimitiveType t
         break;
     case SolveStatus::DivisionByZero:
     case SolveStatus::TooLong:
-        Wrap(result.texts.intText, width, 2, rows);
+        Wrap(result.texts[tallyvox::intView], width, 2, rows);
         break;
     }
     return rows;

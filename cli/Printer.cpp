@@ -82,10 +82,12 @@ void Printer::PrintJson(const std::string& equation, const Evaluation& result)
     case SolveStatus::Success:
         m_text += "true";
         for (const ViewInfo& view : views) {
+            if (view.group != ViewGroup::Main)
+                continue;
             m_text += ", \"";
             m_text += view.jsonKey;
             m_text += "\": ";
-            m_writer.Write(result.texts.*view.text);
+            m_writer.Write(result.texts[view.index]);
         }
         if (m_anatomy)
             PrintAnatomyJson(result);
@@ -138,9 +140,11 @@ void Printer::PrintPlain(const std::string& equation, const Evaluation& result)
     switch (result.status) {
     case SolveStatus::Success:
         for (const ViewInfo& view : views) {
+            if (view.group != ViewGroup::Main)
+                continue;
             m_text += view.label;
             m_text += ": ";
-            m_text += result.texts.*view.text;
+            m_text += result.texts[view.index];
             m_text += '\n';
         }
         if (m_anatomy)

@@ -53,21 +53,6 @@ double FloatView(E value)
         return static_cast<float>(Promote(value));
 }
 
-// Boost.Format parses its format string when the object is built; each
-// thread keeps one object per text, built once, and hands it out cleared of
-// any earlier argument.
-boost::format& UnsignedFormat()
-{
-    thread_local boost::format format("+%u", std::locale::classic());
-    return format.clear();
-}
-
-boost::format& FloatFormat()
-{
-    thread_local boost::format format("%f", std::locale::classic());
-    return format.clear();
-}
-
 // The value's bit pattern at its width, in the low bits.
 template <typename E>
 std::uint64_t BitPattern(E value)
@@ -110,8 +95,8 @@ Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
 {
     using E = typename Types::Value;
     using I = typename Types::IntegerView;
-    using S = typename Types::SignedView;
     Evaluation evaluation;
+    evaluation.type = PrimitiveTypeOf<Types>();
     E value = E(0);
     evaluation.remainder = solver.Solve(equation, value);
     evaluation.status = solver.LastStatus();
@@ -119,14 +104,14 @@ Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
 
     switch (evaluation.status) {
     case SolveStatus::SyntaxError:
-        out.intText = texts::equationError;
-        out.binary = evaluation.remainder;
+        out[intView] = texts::equationError;
+        out[binaryView] = evaluation.remainder;
         return evaluation;
     case SolveStatus::DivisionByZero:
-        out.intText = texts::divisionByZero;
+        out[intView] = texts::divisionByZero;
         return evaluation;
     case SolveStatus::TooLong:
-        out.intText = texts::EquationTooLong(CountCharacters(evaluation.remainder));
+        out[intView] = texts::EquationTooLong(CountCharacters(evaluation.remainder));
         evaluation.remainder.clear();
         return evaluation;
     case SolveStatus::Success:
@@ -134,29 +119,11 @@ Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
     }
 
     const I integerView = IntegerView<E, I>(value);
-    const S signedView = Store<S>(Bits(integerView));
-    const Conversion conversion;
-
-    char buffer[256];
-    if constexpr (sizeof(S) == 8)
-        std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(signedView));
-    else
-        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(Promote(signedView)));
-    out.intText = buffer;
-
-    // Zero-extend first: "%u" prints a signed argument with its sign, and an
-    // 8-bit argument as a character.
-    typedef std::conditional_t<sizeof(I) == 8, unsigned long long, unsigned int> UnsignedView;
-    const auto unsignedView = static_cast<UnsignedView>(static_cast<typename IntTraits<I>::Unsigned>(integerView));
-    out.uintText = (UnsignedFormat() % unsignedView).str();
-
-    const double floatView = FloatView(value);
-    out.floatText = (FloatFormat() % floatView).str();
-    evaluation.floatValue = floatView;
+    evaluation.integerBits = static_cast<typename IntTraits<I>::Unsigned>(integerView);
+    evaluation.floatValue = FloatView(value);
     evaluation.floatValueIsDouble = std::is_same<E, double>::value || sizeof(E) == 8;
-    conversion.PrimitiveToHexString(integerView, out.hex);
-    conversion.PrimitiveToBinaryString(value, out.binary);
     evaluation.bits = BitPattern(value);
+    out = FormatViews(evaluation.Value());
     return evaluation;
 }
 

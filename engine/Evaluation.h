@@ -33,6 +33,8 @@ struct Evaluation {
     // by zero the Int text is "Division by zero", and for a line that is too
     // long the refusal texts::EquationTooLong. The other texts are empty.
     ResultTexts texts;
+    // The type evaluated in.
+    PrimitiveType type = defaultPrimitiveType;
     // On success the value's bit pattern at the type's width (for a float its
     // IEEE 754 pattern), in the low bits; otherwise 0.
     std::uint64_t bits = 0;
@@ -40,6 +42,12 @@ struct Evaluation {
     // a double (a 64-bit type) or a float.
     double floatValue = 0;
     bool floatValueIsDouble = false;
+    // On success the bit pattern of the Hex, Int and uInt views' integer
+    // (see ViewValue); otherwise 0.
+    std::uint64_t integerBits = 0;
+
+    // The value as the views' formatters read it.
+    ViewValue Value() const { return ViewValue{type, bits, integerBits, floatValue, floatValueIsDouble}; }
 };
 
 // On success the value of the Float text in exponent form, with the fewest

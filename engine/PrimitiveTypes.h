@@ -86,6 +86,21 @@ decltype(auto) WithPrimitiveType(PrimitiveType type, F&& f)
     return f(PrimitiveCTypes<int, int, int>{});
 }
 
+// The type both programs evaluate in unless told otherwise.
+constexpr PrimitiveType defaultPrimitiveType = PrimitiveType::Int32;
+
+// The primitive type whose C types are `Types` (a PrimitiveCTypes of the table).
+template <typename Types>
+constexpr PrimitiveType PrimitiveTypeOf()
+{
+#define TALLYVOX_MATCH(id, name, kind, width, E, I, S)                                                  \
+    if constexpr (std::is_same<Types, PrimitiveCTypes<E, I, S>>::value)                                 \
+        return PrimitiveType::id;
+    TALLYVOX_PRIMITIVE_TYPES(TALLYVOX_MATCH)
+#undef TALLYVOX_MATCH
+    return defaultPrimitiveType;
+}
+
 // Every primitive type, once, in the order of the table.
 constexpr const std::array<PrimitiveTypeInfo, primitiveTypes.size()>& PrimitiveTypes()
 {
@@ -99,9 +114,6 @@ constexpr const PrimitiveTypeInfo& InfoOf(PrimitiveType type)
             return info;
     return primitiveTypes.front();
 }
-
-// The type both programs evaluate in unless told otherwise.
-constexpr PrimitiveType defaultPrimitiveType = PrimitiveType::Int32;
 
 // Short names used on the command line and in JSON: "i32", ..., "f64".
 std::string_view PrimitiveTypeName(PrimitiveType type);

@@ -9,6 +9,7 @@ set(TALLYVOX_ENGINE_SOURCES
   RealLiteral.cpp
   Conversion.cpp
   Evaluation.cpp
+  Views.cpp
   CharacterCount.cpp
   BitAnatomy.cpp
   BitFlip.cpp

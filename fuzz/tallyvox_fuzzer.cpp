@@ -64,15 +64,15 @@ void PrintEscaped(const std::string& text)
     std::fprintf(stderr, "\n  status %s, remainder ", StatusName(e.status));
     PrintEscaped(e.remainder);
     std::fprintf(stderr, "\n  hex ");
-    PrintEscaped(e.texts.hex);
+    PrintEscaped(e.texts[tallyvox::hexView]);
     std::fprintf(stderr, ", int ");
-    PrintEscaped(e.texts.intText);
+    PrintEscaped(e.texts[tallyvox::intView]);
     std::fprintf(stderr, ", float ");
-    PrintEscaped(e.texts.floatText);
+    PrintEscaped(e.texts[tallyvox::floatView]);
     std::fprintf(stderr, ", uint ");
-    PrintEscaped(e.texts.uintText);
+    PrintEscaped(e.texts[tallyvox::uintView]);
     std::fprintf(stderr, ", binary ");
-    PrintEscaped(e.texts.binary);
+    PrintEscaped(e.texts[tallyvox::binaryView]);
     std::fprintf(stderr, "\n");
     std::abort();
 }
@@ -85,9 +85,9 @@ void PrintEscaped(const std::string& text)
 
 bool SameEvaluation(const Evaluation& a, const Evaluation& b)
 {
-    return a.status == b.status && a.remainder == b.remainder && a.texts.hex == b.texts.hex
-        && a.texts.intText == b.texts.intText && a.texts.floatText == b.texts.floatText
-        && a.texts.uintText == b.texts.uintText && a.texts.binary == b.texts.binary;
+    return a.status == b.status && a.remainder == b.remainder && a.texts[tallyvox::hexView] == b.texts[tallyvox::hexView]
+        && a.texts[tallyvox::intView] == b.texts[tallyvox::intView] && a.texts[tallyvox::floatView] == b.texts[tallyvox::floatView]
+        && a.texts[tallyvox::uintView] == b.texts[tallyvox::uintView] && a.texts[tallyvox::binaryView] == b.texts[tallyvox::binaryView];
 }
 
 bool IsSuffix(const std::string& suffix, const std::string& text)
@@ -173,21 +173,21 @@ void CheckSuccess(const std::string& line, const TypeInfo& info, const Evaluatio
 
     // Hex: "0x", lower-case digits; two for 8-bit views, no leading zeros otherwise.
     std::uint64_t hex = 0;
-    CHECK(e.texts.hex.compare(0, 2, "0x") == 0 && ReadDigits(e.texts.hex, 2, 16, hex));
+    CHECK(e.texts[tallyvox::hexView].compare(0, 2, "0x") == 0 && ReadDigits(e.texts[tallyvox::hexView], 2, 16, hex));
     CHECK(hex <= mask);
     if (info.bits == 8)
-        CHECK(e.texts.hex.size() == 4);
+        CHECK(e.texts[tallyvox::hexView].size() == 4);
     else
-        CHECK(e.texts.hex.size() == 3 || e.texts.hex[2] != '0');
+        CHECK(e.texts[tallyvox::hexView].size() == 3 || e.texts[tallyvox::hexView][2] != '0');
 
     // uInt: "+" and the same pattern read as unsigned.
     std::uint64_t uintValue = 0;
-    CHECK(e.texts.uintText.size() >= 2 && e.texts.uintText[0] == '+' && ReadDigits(e.texts.uintText, 1, 10, uintValue));
-    CHECK(e.texts.uintText.size() == 2 || e.texts.uintText[1] != '0');
+    CHECK(e.texts[tallyvox::uintView].size() >= 2 && e.texts[tallyvox::uintView][0] == '+' && ReadDigits(e.texts[tallyvox::uintView], 1, 10, uintValue));
+    CHECK(e.texts[tallyvox::uintView].size() == 2 || e.texts[tallyvox::uintView][1] != '0');
     CHECK(uintValue == hex);
 
     // Int: the same pattern read as two's complement at the view's width.
-    const std::string& intText = e.texts.intText;
+    const std::string& intText = e.texts[tallyvox::intView];
     const bool negative = !intText.empty() && intText[0] == '-';
     std::uint64_t magnitude = 0;
     CHECK(ReadDigits(intText, negative ? 1 : 0, 10, magnitude));
@@ -202,8 +202,8 @@ void CheckSuccess(const std::string& line, const TypeInfo& info, const Evaluatio
     const std::string prefix = info.isFloat ? "*Bitwise* binary: 0b" : "0b";
     const unsigned binaryDigits = info.bits;
     std::uint64_t binary = 0;
-    CHECK(e.texts.binary.size() == prefix.size() + binaryDigits);
-    CHECK(e.texts.binary.compare(0, prefix.size(), prefix) == 0 && ReadDigits(e.texts.binary, prefix.size(), 2, binary));
+    CHECK(e.texts[tallyvox::binaryView].size() == prefix.size() + binaryDigits);
+    CHECK(e.texts[tallyvox::binaryView].compare(0, prefix.size(), prefix) == 0 && ReadDigits(e.texts[tallyvox::binaryView], prefix.size(), 2, binary));
 
     std::uint64_t valueBits;
     if (info.isFloat) {
@@ -219,7 +219,7 @@ void CheckSuccess(const std::string& line, const TypeInfo& info, const Evaluatio
         } else {
             std::memcpy(&value, &binary, sizeof value);
         }
-        CHECK(e.texts.floatText == FormatFloat(value));
+        CHECK(e.texts[tallyvox::floatView] == FormatFloat(value));
         const double truncated = std::trunc(value);
         const double limit = info.bits == 32 ? 2147483648.0 : 9223372036854775808.0;
         const bool fits = !std::isnan(value) && truncated >= -limit && truncated < limit;
@@ -231,10 +231,10 @@ void CheckSuccess(const std::string& line, const TypeInfo& info, const Evaluatio
         CHECK(binary == hex);
         valueBits = hex;
         if (info.bits == 64)
-            CHECK(e.texts.floatText
+            CHECK(e.texts[tallyvox::floatView]
                 == FormatFloat(info.isSigned ? static_cast<double>(intValue) : static_cast<double>(uintValue)));
         else
-            CHECK(e.texts.floatText == FormatFloat(static_cast<float>(info.isSigned ? intValue : std::int64_t(uintValue))));
+            CHECK(e.texts[tallyvox::floatView] == FormatFloat(static_cast<float>(info.isSigned ? intValue : std::int64_t(uintValue))));
     }
 
     // Evaluated again, the line gives the same value: the same solver, asked
@@ -255,8 +255,8 @@ void CheckFailure(const std::string& line, const std::string& equation, const Ty
     if (e.status == SolveStatus::SyntaxError) {
         // The remainder is where parsing stopped: a suffix of the text before any NUL.
         CHECK(IsSuffix(e.remainder, equation));
-        CHECK(e.texts.intText == tallyvox::texts::equationError);
-        CHECK(e.texts.binary == e.remainder);
+        CHECK(e.texts[tallyvox::intView] == tallyvox::texts::equationError);
+        CHECK(e.texts[tallyvox::binaryView] == e.remainder);
 
         // Unless nothing matched (parsing then stops at the first non-blank,
         // or inside an operand of a leading "~", "!" for floats), the grammar
@@ -274,15 +274,15 @@ void CheckFailure(const std::string& line, const std::string& equation, const Ty
         const std::size_t length = tallyvox::CountCharacters(equation);
         CHECK(length > tallyvox::maxEquationLength);
         CHECK(e.remainder.empty());
-        CHECK(e.texts.intText == tallyvox::texts::EquationTooLong(length));
-        CHECK(e.texts.binary.empty());
+        CHECK(e.texts[tallyvox::intView] == tallyvox::texts::EquationTooLong(length));
+        CHECK(e.texts[tallyvox::binaryView].empty());
     } else {
         CHECK(!info.isFloat);
         CHECK(e.remainder.empty());
-        CHECK(e.texts.intText == tallyvox::texts::divisionByZero);
-        CHECK(e.texts.binary.empty());
+        CHECK(e.texts[tallyvox::intView] == tallyvox::texts::divisionByZero);
+        CHECK(e.texts[tallyvox::binaryView].empty());
     }
-    CHECK(e.texts.hex.empty() && e.texts.floatText.empty() && e.texts.uintText.empty());
+    CHECK(e.texts[tallyvox::hexView].empty() && e.texts[tallyvox::floatView].empty() && e.texts[tallyvox::uintView].empty());
 
     // Solve returns an empty string for these failures too ("~(", a division
     // by zero); the caller's result must stay untouched all the same.
@@ -403,9 +403,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             && equation.find(';') == std::string::npos
             && tallyvox::CountCharacters(equation) + 10 <= tallyvox::maxEquationLength) {
             const Evaluation skippedAnd = tallyvox::EvaluateEquation(solver, info.type, "0&&(" + equation + ")");
-            CHECK(skippedAnd.status == SolveStatus::Success && skippedAnd.texts.uintText == "+0");
+            CHECK(skippedAnd.status == SolveStatus::Success && skippedAnd.texts[tallyvox::uintView] == "+0");
             const Evaluation skippedBranch = tallyvox::EvaluateEquation(solver, info.type, "1?1:(" + equation + ")");
-            CHECK(skippedBranch.status == SolveStatus::Success && skippedBranch.texts.uintText == "+1");
+            CHECK(skippedBranch.status == SolveStatus::Success && skippedBranch.texts[tallyvox::uintView] == "+1");
             CHECK(SameEvaluation(e, tallyvox::EvaluateEquation(solver, info.type, equation + ";")));
         }
 

@@ -312,7 +312,8 @@ std::string EncodeEntry(const Entry& entry)
     object[typeKey] = PrimitiveTypeName(entry.type);
     object[lineKey] = entry.line;
     for (const ViewInfo& view : views)
-        object[view.jsonKey] = entry.texts.*view.text;
+        if (view.keptInHistory)
+            object[view.jsonKey] = entry.texts[view.index];
     std::string record = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     record += '\n';
     return record;
@@ -350,8 +351,8 @@ public:
                 hasType = true;
             } else {
                 for (std::size_t i = 0; i < views.size(); ++i)
-                    if (m_member == views[i].jsonKey) {
-                        entry.texts.*views[i].text = std::move(value);
+                    if (views[i].keptInHistory && m_member == views[i].jsonKey) {
+                        entry.texts[views[i].index] = std::move(value);
                         texts |= 1u << i;
                     }
             }
@@ -417,7 +418,13 @@ std::optional<Entry> DecodeEntry(std::string_view record)
     RecordReader reader;
     if (!nlohmann::json::sax_parse(record.begin(), record.end(), &reader) || !reader.isObject)
         return std::nullopt;
-    constexpr unsigned allTexts = (1u << views.size()) - 1;
+    constexpr unsigned allTexts = [] {
+        unsigned kept = 0;
+        for (std::size_t i = 0; i < views.size(); ++i)
+            if (views[i].keptInHistory)
+                kept |= 1u << i;
+        return kept;
+    }();
     if (!reader.hasTime || !reader.hasType || !reader.hasLine || reader.texts != allTexts)
         return std::nullopt;
     const auto type = PrimitiveTypeFromName(reader.typeName);

@@ -139,5 +139,5 @@ wxString HistoryList::TypeText(tallyvox::PrimitiveType type)
 
 wxString HistoryList::MainResult(const tallyvox::history::Entry& entry)
 {
-    return wxString::FromUTF8(entry.texts.*tallyvox::views[MainView(entry.type)].text);
+    return wxString::FromUTF8(entry.texts[tallyvox::views[MainView(entry.type)].index]);
 }

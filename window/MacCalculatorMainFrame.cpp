@@ -110,7 +110,7 @@ wxStaticText* MacCalculatorMainFrame::AddResultField(tallyvox::ViewIndex view)
     field->Wrap(-1);
     field->SetFont(m_font);
     field->SetToolTip(wxGetTranslation(info.toolTip));
-    m_resultFitter.Manage(field, info.text);
+    m_resultFitter.Manage(field, view);
     return field;
 }
 

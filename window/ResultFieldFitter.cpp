@@ -140,7 +140,7 @@ int ResultFieldFitter::TextWidth(const wxWindow* window, const wxString& text, c
     return MeasuredWidth(window, text, font);
 }
 
-void ResultFieldFitter::Manage(wxStaticText* field, std::string tallyvox::ResultTexts::*shows)
+void ResultFieldFitter::Manage(wxStaticText* field, tallyvox::ViewIndex shows)
 {
 #ifdef __WXGTK__
     // A GTK label wraps at blanks when it is narrower than its text, which in
@@ -241,7 +241,7 @@ bool ResultFieldFitter::MeasureNextSize()
         for (const Field& managed : m_fields) {
             std::set<wxString> texts;
             for (const tallyvox::ResultTexts& shown : ExtremeTexts())
-                texts.insert(wxString::FromUTF8(shown.*managed.shows));
+                texts.insert(wxString::FromUTF8(shown[managed.shows]));
             for (const wxString& text : texts)
                 m_sizesToMeasure.push_back({managed.field, text});
         }
@@ -301,7 +301,7 @@ int ResultFieldFitter::ClientWidthForLongestTexts(int limit)
         wxStaticText* const field = managed.field;
         std::set<wxString> texts{managed.caption};
         for (const tallyvox::ResultTexts& shown : ExtremeTexts()) {
-            wxString widened = wxString::FromUTF8(shown.*managed.shows);
+            wxString widened = wxString::FromUTF8(shown[managed.shows]);
             const bool hex = widened.StartsWith("0x");
             for (size_t n = 0; n < widened.length(); ++n) {
                 const wxChar c = widened[n];

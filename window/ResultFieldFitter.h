@@ -34,7 +34,7 @@ public:
     // Takes care of a result field that shows the result text `shows`: its
     // text stays on one line, and it is fitted again whenever its size
     // changes. Its label now is its caption.
-    void Manage(wxStaticText* field, std::string tallyvox::ResultTexts::*shows);
+    void Manage(wxStaticText* field, tallyvox::ViewIndex shows);
     // Fits every managed field to the text it shows now. Call after changing
     // labels.
     void FitAll();
@@ -84,7 +84,7 @@ private:
     std::map<int, int> m_advances;
     struct Field {
         wxStaticText* field;
-        std::string tallyvox::ResultTexts::*shows;
+        tallyvox::ViewIndex shows;
         wxString caption;
     };
     std::vector<Field> m_fields;

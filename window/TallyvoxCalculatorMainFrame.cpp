@@ -619,12 +619,12 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType typ
     const tallyvox::ResultTexts& texts = evaluation.texts;
 
     // Results are shown literally: an "&" in a remainder is not a mnemonic.
-    m_hexResult->SetLabelText(wxString::FromUTF8(texts.hex));
-    m_floatResult->SetLabelText(wxString::FromUTF8(texts.floatText));
-    m_intResult->SetLabelText(wxString::FromUTF8(texts.intText));
-    m_binaryResult->SetLabelText(wxString::FromUTF8(texts.binary));
-    m_uintResult->SetLabelText(wxString::FromUTF8(texts.uintText));
-    m_resultFitter.SetShortForm(m_floatResult, wxString::FromUTF8(texts.floatText),
+    m_hexResult->SetLabelText(wxString::FromUTF8(texts[tallyvox::hexView]));
+    m_floatResult->SetLabelText(wxString::FromUTF8(texts[tallyvox::floatView]));
+    m_intResult->SetLabelText(wxString::FromUTF8(texts[tallyvox::intView]));
+    m_binaryResult->SetLabelText(wxString::FromUTF8(texts[tallyvox::binaryView]));
+    m_uintResult->SetLabelText(wxString::FromUTF8(texts[tallyvox::uintView]));
+    m_resultFitter.SetShortForm(m_floatResult, wxString::FromUTF8(texts[tallyvox::floatView]),
                                 wxString::FromUTF8(tallyvox::FloatExponentText(evaluation)));
     FitResultFields();
     m_showingResults = true;
@@ -929,7 +929,7 @@ void TallyvoxCalculatorMainFrame::OnHistoryContextMenu(wxDataViewEvent& event)
     if (chosen == ID_HISTORY_COPY_LINE)
         text = wxString::FromUTF8(entry.line);
     else
-        text = wxString::FromUTF8(entry.texts.*tallyvox::views[std::size_t(chosen - ID_HISTORY_COPY_VIEW)].text);
+        text = wxString::FromUTF8(entry.texts[tallyvox::views[std::size_t(chosen - ID_HISTORY_COPY_VIEW)].index]);
     wxClipboardLocker clipboard;
     if (!!clipboard)
         wxTheClipboard->SetData(new wxTextDataObject(text));

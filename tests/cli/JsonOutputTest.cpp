@@ -116,11 +116,11 @@ std::string ExpectedLine(tallyvox::EquationSolver& solver, PrimitiveType type, c
     object["ok"] = result.status == tallyvox::SolveStatus::Success;
     switch (result.status) {
     case tallyvox::SolveStatus::Success:
-        object["hex"] = result.texts.hex;
-        object["int"] = result.texts.intText;
-        object["float"] = result.texts.floatText;
-        object["uint"] = result.texts.uintText;
-        object["binary"] = result.texts.binary;
+        object["hex"] = result.texts[tallyvox::hexView];
+        object["int"] = result.texts[tallyvox::intView];
+        object["float"] = result.texts[tallyvox::floatView];
+        object["uint"] = result.texts[tallyvox::uintView];
+        object["binary"] = result.texts[tallyvox::binaryView];
         if (bits)
             for (const tallyvox::AnatomyItem& item : tallyvox::AnatomyItems(tallyvox::AnatomyOf(type, result.bits))) {
                 auto& member = object[std::string(item.jsonKey)];

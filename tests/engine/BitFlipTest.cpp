@@ -93,7 +93,7 @@ std::vector<std::string> StartLines(const PrimitiveTypeInfo& type)
 void ExpectSameTexts(const ResultTexts& actual, const ResultTexts& expected)
 {
     for (const ViewInfo& view : views)
-        EXPECT_EQ(actual.*view.text, expected.*view.text) << view.label;
+        EXPECT_EQ(actual[view.index], expected[view.index]) << view.label;
 }
 
 class FlipProperty : public ::testing::TestWithParam<PrimitiveTypeInfo> {};

@@ -32,11 +32,11 @@ TEST_P(FiveTexts, MatchTheValueInEveryView)
     EquationSolver solver;
     const Evaluation evaluation = EvaluateEquation(solver, c.type, c.line);
     ASSERT_EQ(evaluation.status, SolveStatus::Success) << evaluation.remainder;
-    EXPECT_EQ(evaluation.texts.intText, c.intText);
-    EXPECT_EQ(evaluation.texts.uintText, c.uintText);
-    EXPECT_EQ(evaluation.texts.floatText, c.floatText);
-    EXPECT_EQ(evaluation.texts.hex, c.hex);
-    EXPECT_EQ(evaluation.texts.binary, c.binary);
+    EXPECT_EQ(evaluation.texts[tallyvox::intView], c.intText);
+    EXPECT_EQ(evaluation.texts[tallyvox::uintView], c.uintText);
+    EXPECT_EQ(evaluation.texts[tallyvox::floatView], c.floatText);
+    EXPECT_EQ(evaluation.texts[tallyvox::hexView], c.hex);
+    EXPECT_EQ(evaluation.texts[tallyvox::binaryView], c.binary);
 }
 
 using P = PrimitiveType;
@@ -133,9 +133,9 @@ TEST(FailureTexts, SyntaxErrorShowsRemainderInBinaryOnly)
     for (PrimitiveType type : {P::Int32, P::UInt8, P::Float32}) {
         const Evaluation evaluation = EvaluateEquation(solver, type, "1 && x");
         EXPECT_EQ(evaluation.status, SolveStatus::SyntaxError);
-        EXPECT_EQ(evaluation.texts.intText, "Equation Error at:");
-        EXPECT_EQ(evaluation.texts.binary, " && x");
-        EXPECT_EQ(evaluation.texts.hex + evaluation.texts.floatText + evaluation.texts.uintText, "");
+        EXPECT_EQ(evaluation.texts[tallyvox::intView], "Equation Error at:");
+        EXPECT_EQ(evaluation.texts[tallyvox::binaryView], " && x");
+        EXPECT_EQ(evaluation.texts[tallyvox::hexView] + evaluation.texts[tallyvox::floatView] + evaluation.texts[tallyvox::uintView], "");
     }
 }
 
@@ -152,9 +152,9 @@ TEST(FailureTexts, LinesEndingTooEarlyAreErrorsNotZero)
         const Evaluation evaluation = EvaluateEquation(solver, c.type, c.line);
         EXPECT_EQ(evaluation.status, SolveStatus::SyntaxError);
         EXPECT_EQ(evaluation.remainder, "");
-        EXPECT_EQ(evaluation.texts.intText, "Equation Error at:");
-        EXPECT_EQ(evaluation.texts.hex + evaluation.texts.floatText + evaluation.texts.uintText
-                + evaluation.texts.binary,
+        EXPECT_EQ(evaluation.texts[tallyvox::intView], "Equation Error at:");
+        EXPECT_EQ(evaluation.texts[tallyvox::hexView] + evaluation.texts[tallyvox::floatView] + evaluation.texts[tallyvox::uintView]
+                + evaluation.texts[tallyvox::binaryView],
             "");
     }
 }
@@ -164,11 +164,11 @@ TEST(FailureTexts, DivisionByZeroShowsOnlyItsMessage)
     EquationSolver solver;
     for (PrimitiveType type : {P::Int32, P::Int16, P::Int8, P::UInt32, P::UInt16, P::UInt8, P::Int64, P::UInt64}) {
         const Evaluation evaluation = EvaluateEquation(solver, type, "10/05");
-        EXPECT_EQ(evaluation.texts.intText, "2");
+        EXPECT_EQ(evaluation.texts[tallyvox::intView], "2");
         const Evaluation failed = EvaluateEquation(solver, type, "10/0");
         EXPECT_EQ(failed.status, SolveStatus::DivisionByZero);
-        EXPECT_EQ(failed.texts.intText, "Division by zero");
-        EXPECT_EQ(failed.texts.hex + failed.texts.floatText + failed.texts.uintText + failed.texts.binary, "");
+        EXPECT_EQ(failed.texts[tallyvox::intView], "Division by zero");
+        EXPECT_EQ(failed.texts[tallyvox::hexView] + failed.texts[tallyvox::floatView] + failed.texts[tallyvox::uintView] + failed.texts[tallyvox::binaryView], "");
     }
 }
 

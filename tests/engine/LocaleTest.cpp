@@ -64,11 +64,11 @@ void ExpectClassicTexts()
         SCOPED_TRACE(std::string(PrimitiveTypeName(c.type)) + " " + c.line);
         const Evaluation evaluation = EvaluateEquation(solver, c.type, c.line);
         ASSERT_EQ(evaluation.status, SolveStatus::Success) << evaluation.remainder;
-        EXPECT_EQ(evaluation.texts.hex, c.texts.hex);
-        EXPECT_EQ(evaluation.texts.intText, c.texts.intText);
-        EXPECT_EQ(evaluation.texts.floatText, c.texts.floatText);
-        EXPECT_EQ(evaluation.texts.uintText, c.texts.uintText);
-        EXPECT_EQ(evaluation.texts.binary, c.texts.binary);
+        EXPECT_EQ(evaluation.texts[tallyvox::hexView], c.texts[tallyvox::hexView]);
+        EXPECT_EQ(evaluation.texts[tallyvox::intView], c.texts[tallyvox::intView]);
+        EXPECT_EQ(evaluation.texts[tallyvox::floatView], c.texts[tallyvox::floatView]);
+        EXPECT_EQ(evaluation.texts[tallyvox::uintView], c.texts[tallyvox::uintView]);
+        EXPECT_EQ(evaluation.texts[tallyvox::binaryView], c.texts[tallyvox::binaryView]);
     }
     // "," is no decimal point in the expression language either.
     const Evaluation comma = EvaluateEquation(solver, PrimitiveType::Float32, "1,5");

@@ -97,7 +97,7 @@ TEST(HistoryRecord, WrittenAsOneJsonObjectPerLine)
         "\"type\":\"U8\",\"time\":5}");
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->type, PrimitiveType::UInt8);
-    EXPECT_EQ(decoded->texts.uintText, "+1");
+    EXPECT_EQ(decoded->texts[tallyvox::uintView], "+1");
     EXPECT_EQ(decoded->time, 5);
 }
 
@@ -509,9 +509,9 @@ TEST_F(HistoryTest, KeepsWhatEvaluatesOnceAndRestoresItsType)
     History again{HistoryFile(m_path)};
     ASSERT_EQ(again.Entries().size(), 4u);
     EXPECT_EQ(again.Entries()[1].type, PrimitiveType::Int8);
-    EXPECT_EQ(again.Entries()[1].texts.intText, "-128");
+    EXPECT_EQ(again.Entries()[1].texts[tallyvox::intView], "-128");
     EXPECT_EQ(again.Entries()[2].line, "200+100");
-    EXPECT_EQ(again.Entries()[2].texts.intText, "44");
+    EXPECT_EQ(again.Entries()[2].texts[tallyvox::intView], "44");
 
     struct stat info {};
     ASSERT_EQ(stat(m_path.c_str(), &info), 0);
@@ -759,7 +759,11 @@ TEST_F(HistoryTest, AFullDiskKeepsHistoryInMemoryAndTheFileWhole)
 // its entries that are there may be missing.
 TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
 {
-    constexpr int perWriter = 3000; // the first writer would go on twice as long
+    // The second writer appends this many entries; the first goes on until
+    // it is killed, so that however the two are scheduled it writes after the
+    // second's 2,500th (a first writer with an end of its own could finish
+    // before, and the wait below would never end).
+    constexpr int perWriter = 3000;
     struct Shared {
         std::atomic<int> acknowledged[2];
         // The first writer's last acknowledged entry, and how many entries
@@ -778,7 +782,7 @@ TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
         ASSERT_GE(writers[w], 0);
         if (writers[w] == 0) {
             HistoryFile file(m_path);
-            for (int i = 1; i <= perWriter * (2 - w); ++i) {
+            for (int i = 1; w == 0 || i <= perWriter; ++i) {
                 const Entry entry{std::to_string(w) + "+" + std::to_string(i), PrimitiveType::UInt64,
                     {"0x1", "1", "1.000000", "+1", "0b1"}, 1797368154 + i};
                 const long long before = acknowledged[1];
@@ -813,7 +817,6 @@ TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const int acked[2] = {acknowledged[0], acknowledged[1]};
     EXPECT_EQ(acked[1], perWriter);
-    EXPECT_LT(acked[0], 2 * perWriter);
     EXPECT_GT(acked[0], 1000);
 
     const std::string text = tallyvox::test::ReadFile(m_path);

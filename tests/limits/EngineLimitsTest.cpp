@@ -311,9 +311,9 @@ TEST(LineLimit, SolveRefusesLongerLinesWithoutParsingThem)
     // Both programs show the refusal with the line's length.
     const Evaluation refused = EvaluateEquation(solver, PrimitiveType::Int8, deep);
     EXPECT_EQ(refused.status, SolveStatus::TooLong);
-    EXPECT_EQ(refused.texts.intText, "Equation too long: 40001 characters, at most 500 are accepted");
-    EXPECT_EQ(refused.remainder + refused.texts.hex + refused.texts.floatText + refused.texts.uintText
-            + refused.texts.binary,
+    EXPECT_EQ(refused.texts[tallyvox::intView], "Equation too long: 40001 characters, at most 500 are accepted");
+    EXPECT_EQ(refused.remainder + refused.texts[tallyvox::hexView] + refused.texts[tallyvox::floatView] + refused.texts[tallyvox::uintView]
+            + refused.texts[tallyvox::binaryView],
         "");
 }
 
@@ -424,11 +424,11 @@ TEST(LineLimit, CountsCharactersNotBytes)
             if (c.tooLongBy == 0) {
                 EXPECT_EQ(evaluation.status, SolveStatus::SyntaxError);
                 EXPECT_TRUE(evaluation.remainder == c.line);
-                EXPECT_EQ(evaluation.texts.intText, "Equation Error at:");
-                EXPECT_TRUE(evaluation.texts.binary == c.line);
+                EXPECT_EQ(evaluation.texts[tallyvox::intView], "Equation Error at:");
+                EXPECT_TRUE(evaluation.texts[tallyvox::binaryView] == c.line);
             } else {
                 EXPECT_EQ(evaluation.status, SolveStatus::TooLong);
-                EXPECT_EQ(evaluation.texts.intText, "Equation too long: " + std::to_string(500 + c.tooLongBy)
+                EXPECT_EQ(evaluation.texts[tallyvox::intView], "Equation too long: " + std::to_string(500 + c.tooLongBy)
                         + " characters, at most 500 are accepted");
             }
         }

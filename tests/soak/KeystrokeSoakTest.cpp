@@ -251,8 +251,8 @@ ResultFields Evaluate(tallyvox::EquationSolver& solver, tallyvox::PrimitiveType 
     const wxScopedCharBuffer bytes = line.ToUTF8();
     const tallyvox::ResultTexts texts =
         tallyvox::EvaluateEquation(solver, type, std::string(bytes.data(), bytes.length())).texts;
-    return {wxString::FromUTF8(texts.hex), wxString::FromUTF8(texts.intText), wxString::FromUTF8(texts.floatText),
-            wxString::FromUTF8(texts.uintText), wxString::FromUTF8(texts.binary)};
+    return {wxString::FromUTF8(texts[tallyvox::hexView]), wxString::FromUTF8(texts[tallyvox::intView]), wxString::FromUTF8(texts[tallyvox::floatView]),
+            wxString::FromUTF8(texts[tallyvox::uintView]), wxString::FromUTF8(texts[tallyvox::binaryView])};
 }
 
 class KeystrokeSoak : public testing::Test {
