@@ -201,14 +201,12 @@ private:
         }
         if (seen.count("remainder") && error != "syntax")
             Fail("\"remainder\" without error=syntax");
-        if (seen.count("length") && error != "too long")
-            Fail("\"length\" without error=\"too long\"");
         m_cases.push_back(std::move(c));
     }
 
     void CheckKey(const std::string& key) const
     {
-        if (!ViewOfKey(key) && key != "error" && key != "remainder" && key != "length")
+        if (!ViewOfKey(key) && key != "error" && key != "remainder")
             Fail("unknown key \"" + key + "\"");
     }
 
@@ -379,6 +377,16 @@ std::vector<std::string> CaseFiles(const std::string& list)
     return files;
 }
 
+std::string CaseFileTestName(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
 std::vector<std::string> Compare(const Case& c, const Observed& observed, bool viewsOnFailure)
 {
     std::vector<std::string> differences;
@@ -392,8 +400,6 @@ std::vector<std::string> Compare(const Case& c, const Observed& observed, bool v
         std::optional<std::string> got;
         if (e.key == "remainder") {
             got = observed.remainder;
-        } else if (e.key == "length") {
-            got = observed.length;
         } else {
             if (!error.empty() && !viewsOnFailure)
                 continue;

@@ -17,8 +17,7 @@
 // Types are the short names of the type table, separated by commas; each
 // type is a case of its own. The keys are the JSON keys of the view table
 // (hex, int, float, uint, binary), "error" (syntax, "division by zero",
-// "too long"), "remainder" (with error=syntax) and "length" (with error="too
-// long"). A case gives any of them: all five texts, a status, only some
+// "too long") and "remainder" (with error=syntax). A case gives any of them: all five texts, a status, only some
 // views. Without an error the line must evaluate; view keys beside an error
 // are the texts the window shows for it ("Equation Error at:" ...).
 //
@@ -75,11 +74,13 @@ std::vector<Case> ReadCases(const std::string& path);
 // The case files the build lists, in `list`, separated by "|".
 std::vector<std::string> CaseFiles(const std::string& list);
 
+// A test's name for the case file at `path`: "c_forms" for ".../c-forms.cases".
+std::string CaseFileTestName(const std::string& path);
+
 // What a front end produced for a case's line.
 struct Observed {
     std::string error;                         // empty when the line evaluated
     std::optional<std::string> remainder;      // for a syntax error, where one is reported
-    std::optional<std::string> length;         // for a line refused as too long, where one is reported
     std::map<std::string, std::string> texts;  // by view key; the views a front end shows
 };
 

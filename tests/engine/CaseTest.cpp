@@ -67,14 +67,7 @@ TEST_P(CaseFiles, GiveTheirTextsInTheEngine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaseFiles, ::testing::ValuesIn(tallyvox::test::CaseFiles(TALLYVOX_CASE_FILES)),
-    [](const ::testing::TestParamInfo<std::string>& info) {
-        std::string name = info.param.substr(info.param.find_last_of('/') + 1);
-        name = name.substr(0, name.find('.'));
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    [](const ::testing::TestParamInfo<std::string>& info) { return CaseFileTestName(info.param); });
 
 // A malformed case file is refused with the file and line of the fault.
 TEST(CaseFileFormat, NamesTheFileAndLineOfAFault)
