@@ -17,9 +17,10 @@
 // Types are the short names of the type table, separated by commas; each
 // type is a case of its own. The keys are the JSON keys of the view table
 // (hex, int, float, uint, binary), "error" (syntax, "division by zero",
-// "too long") and "remainder" (with error=syntax). A case gives any of them: all five texts, a status, only some
-// views. Without an error the line must evaluate; view keys beside an error
-// are the texts the window shows for it ("Equation Error at:" ...).
+// "too long") and "remainder" (with error=syntax). A case gives any of them:
+// all five texts, a status, only some views. Without an error the line must
+// evaluate; view keys beside an error are the texts the window shows for it
+// ("Equation Error at:" ...).
 //
 // A value is a bare word (300, +300, 0x2c), or a text built of parts joined
 // by "+": a quoted string with C's escapes ("\t", "\xe9", "\\", "\""), a
