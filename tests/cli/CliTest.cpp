@@ -24,32 +24,24 @@ nlohmann::ordered_json ParseLine(const std::string& line)
     return nlohmann::ordered_json::parse(line);
 }
 
-// The five texts in the reading order, at the type's width: a narrow type
-// and each of the 64-bit ones.
+// The five texts in the reading order, whether the line comes from standard
+// input or the command line. The texts of every case in tests/cases run
+// through CliCaseTest.cpp.
 TEST(CliPlain, PrintsFiveTextsInReadingOrder)
 {
-    const std::string ones64(64, '1');
     const struct {
         std::vector<std::string> args;
+        std::string input;
         std::string out;
     } cases[] = {
-        {{"-t", "u8", "200+100"}, "Hex: 0x2c\nInt: 44\nFloat: 44.000000\nuInt: +44\nBinary: 0b00101100\n"},
-        {{"-t", "i64", "0x7FFFFFFFFFFFFFFF+1"},
-            "Hex: 0x8000000000000000\nInt: -9223372036854775808\nFloat: -9223372036854775808.000000\n"
-            "uInt: +9223372036854775808\nBinary: 0b1" + std::string(63, '0') + "\n"},
-        {{"-t", "i64", "1<<63>>63"},
-            "Hex: 0xffffffffffffffff\nInt: -1\nFloat: -1.000000\nuInt: +18446744073709551615\nBinary: 0b" + ones64
-                + "\n"},
-        {{"-t", "u64", "--", "-1"},
+        {{"-t", "u8"}, "200+100\n", "Hex: 0x2c\nInt: 44\nFloat: 44.000000\nuInt: +44\nBinary: 0b00101100\n"},
+        {{"-t", "u64", "--", "-1"}, "",
             "Hex: 0xffffffffffffffff\nInt: -1\nFloat: 18446744073709551616.000000\nuInt: +18446744073709551615\n"
-            "Binary: 0b" + ones64 + "\n"},
-        {{"-t", "f64", "0.1+0.2"},
-            "Hex: 0x0\nInt: 0\nFloat: 0.300000\nuInt: +0\n"
-            "Binary: *Bitwise* binary: 0b0011111111010011001100110011001100110011001100110011001100110100\n"},
+            "Binary: 0b" + std::string(64, '1') + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
-        const CliRun run = RunCli(c.args);
+        const CliRun run = RunCli(c.args, c.input);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, "");
@@ -71,66 +63,6 @@ TEST(CliPlain, EachTypeOptionSelectsItsType)
     }
     EXPECT_NE(RunCli({"--type=i16", "-1"}).out.find("Hex: 0xffff\n"), std::string::npos);
     EXPECT_NE(RunCli({"-t", "f32", "2.5"}).out.find("Binary: *Bitwise* binary: 0b01000000001000000000000000000000\n"), std::string::npos);
-}
-
-// Every type name gives its own five texts of -1 and its own outcome of a
-// float line, so a table that swapped two names would show here.
-TEST(CliJson, EachTypeNameGivesItsOwnTexts)
-{
-    const std::string ones32(32, '1');
-    const struct {
-        const char* type;
-        const char* hex;
-        const char* intText;
-        const char* floatText;
-        const char* uintText;
-        std::string binary;
-        const char* floatLine; // the JSON fields after "ok" for the line "-2.5"
-    } cases[] = {
-        {"i32", "0xffffffff", "-1", "-1.000000", "+4294967295", "0b" + ones32,
-            R"("ok": false, "error": "syntax", "remainder": ".5")"},
-        {"i16", "0xffff", "-1", "-1.000000", "+65535", "0b" + std::string(16, '1'),
-            R"("ok": false, "error": "syntax", "remainder": ".5")"},
-        {"i8", "0xff", "-1", "-1.000000", "+255", "0b11111111",
-            R"("ok": false, "error": "syntax", "remainder": ".5")"},
-        {"u32", "0xffffffff", "-1", "4294967296.000000", "+4294967295", "0b" + ones32,
-            R"("ok": false, "error": "syntax", "remainder": ".5")"},
-        {"u16", "0xffff", "-1", "65535.000000", "+65535", "0b" + std::string(16, '1'),
-            R"("ok": false, "error": "syntax", "remainder": ".5")"},
-        {"u8", "0xff", "-1", "255.000000", "+255", "0b11111111",
-            R"("ok": false, "error": "syntax", "remainder": ".5")"},
-        {"f32", "0xffffffff", "-1", "-1.000000", "+4294967295",
-            "*Bitwise* binary: 0b10111111100000000000000000000000",
-            R"("ok": true, "hex": "0xfffffffe", "int": "-2", "float": "-2.500000", "uint": "+4294967294", )"
-            R"("binary": "*Bitwise* binary: 0b11000000001000000000000000000000")"},
-        {"i64", "0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615", "0b" + ones32 + ones32,
-            R"("ok": false, "error": "syntax", "remainder": ".5")"},
-        {"u64", "0xffffffffffffffff", "-1", "18446744073709551616.000000", "+18446744073709551615",
-            "0b" + ones32 + ones32, R"("ok": false, "error": "syntax", "remainder": ".5")"},
-        {"f64", "0xffffffffffffffff", "-1", "-1.000000", "+18446744073709551615",
-            "*Bitwise* binary: 0b1011111111110000000000000000000000000000000000000000000000000000",
-            R"("ok": true, "hex": "0xfffffffffffffffe", "int": "-2", "float": "-2.500000", )"
-            R"("uint": "+18446744073709551614", )"
-            R"("binary": "*Bitwise* binary: 0b1100000000000100000000000000000000000000000000000000000000000000")"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
-        const CliRun run = RunCli({"--json", "-t", c.type}, "-1\n-2.5\n");
-        const auto lines = run.OutLines();
-        ASSERT_EQ(lines.size(), 2u) << run.out << run.err;
-        const std::string head = std::string(R"({"expression": "-1", "type": ")") + c.type + R"(", "ok": true, )";
-        EXPECT_EQ(lines[0],
-            head + R"("hex": ")" + c.hex + R"(", "int": ")" + c.intText + R"(", "float": ")" + c.floatText
-                + R"(", "uint": ")" + c.uintText + R"(", "binary": ")" + c.binary + R"("})");
-        EXPECT_EQ(lines[1], std::string(R"({"expression": "-2.5", "type": ")") + c.type + "\", " + c.floatLine + "}");
-    }
-}
-
-TEST(CliPlain, FloatNaNShowsItsBitPattern)
-{
-    const CliRun run = RunCli({"-t", "f32", "0/0"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("Binary: *Bitwise* binary: 0b11111111110000000000000000000000\n"), std::string::npos);
 }
 
 TEST(CliPlain, ErrorsGoToStandardErrorAndSetStatus)

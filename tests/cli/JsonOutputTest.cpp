@@ -1,7 +1,6 @@
-// The JSON text of tallyvox-cli against what nlohmann::json writes when it
-// builds the same values as a JSON object and dumps them: byte for byte, for
-// every kind of input byte, every result and every type.
-#include "BitAnatomy.h"
+// The JSON text of tallyvox-cli: its strings byte for byte as nlohmann::json
+// dumps them, for every kind of input byte; its lines parsed by nlohmann::json
+// and checked member by member.
 #include "JsonWriter.h"
 #include "Output.h"
 #include "Printer.h"
@@ -9,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <map>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -87,70 +88,101 @@ TEST(JsonStringWriter, WritesEveryTextAsNlohmannDumpsIt)
     EXPECT_EQ(mismatches, 0u) << "of " << texts.size() << " texts";
 }
 
-// The line as an ordered JSON object dumped member by member, with ": " and
-// ", " between the parts.
-std::string ObjectLine(const nlohmann::ordered_json& object)
+using Json = nlohmann::ordered_json;
+
+// `text` as a JSON string holds it: invalid UTF-8 replaced as nlohmann
+// replaces it.
+std::string AsJsonString(const std::string& text)
 {
-    std::string line = "{";
-    for (const auto& item : object.items()) {
-        if (line.size() > 1)
-            line += ", ";
-        line += Dumped(item.key()) + ": " + Dumped(item.value());
-    }
-    return line + "}\n";
+    return Json::parse(Dumped(text)).get<std::string>();
 }
 
-std::string ExpectedLine(tallyvox::EquationSolver& solver, PrimitiveType type, const std::string& equation,
-    std::size_t length, bool bits)
+bool IsUtf8(const std::string& text)
 {
-    nlohmann::ordered_json object;
-    object["expression"] = equation;
-    object["type"] = std::string(tallyvox::PrimitiveTypeName(type));
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
+}
+
+// The members of an answer after "ok", written out: the five texts, and with
+// --bits the anatomy of a float or of an integer.
+const std::vector<std::string> textKeys = {"hex", "int", "float", "uint", "binary"};
+const std::vector<std::string> floatAnatomyKeys = {"sign", "exponent", "stored_exponent", "significand", "class",
+    "payload", "exact", "hex_float", "ulp", "ulp_hex_float"};
+const std::vector<std::string> integerAnatomyKeys = {"set_bits", "highest_set_bit", "lowest_set_bit"};
+
+// The faults of one printed line for `text` in `type`; empty when it is one
+// JSON object whose members are those of its kind of answer, in order, with
+// the line and the type as given and texts of the type's form.
+std::string Faults(const std::string& printed, const std::string& text, std::size_t length,
+    const tallyvox::PrimitiveTypeInfo& info, bool bits)
+{
+    if (printed.empty() || printed.back() != '\n' || printed.find('\n') != printed.size() - 1)
+        return "not one line";
+    Json object;
+    try {
+        object = Json::parse(printed); // strict: invalid UTF-8 fails
+    } catch (const Json::exception& e) {
+        return std::string("not JSON: ") + e.what();
+    }
+    if (!object.is_object())
+        return "not an object";
+    std::vector<std::string> keys;
+    for (const auto& item : object.items())
+        keys.push_back(item.key());
+    if (keys.size() < 4 || keys[0] != "expression" || keys[1] != "type" || keys[2] != "ok")
+        return "does not start with expression, type, ok";
+    if (object["expression"] != AsJsonString(text))
+        return "the expression is not the line";
+    if (object["type"] != std::string(info.name))
+        return "the type is not " + std::string(info.name);
     if (length > tallyvox::maxEquationLength) {
-        object["ok"] = false;
-        object["error"] = "too long";
-        object["length"] = length;
-        return ObjectLine(object);
+        if (keys != std::vector<std::string>{"expression", "type", "ok", "error", "length"}
+            || object["ok"] != false || object["error"] != "too long" || object["length"] != length)
+            return "a line too long is not refused with its length";
+        return "";
     }
-    const tallyvox::Evaluation result = tallyvox::EvaluateEquation(solver, type, equation);
-    object["ok"] = result.status == tallyvox::SolveStatus::Success;
-    switch (result.status) {
-    case tallyvox::SolveStatus::Success:
-        object["hex"] = result.texts[tallyvox::hexView];
-        object["int"] = result.texts[tallyvox::intView];
-        object["float"] = result.texts[tallyvox::floatView];
-        object["uint"] = result.texts[tallyvox::uintView];
-        object["binary"] = result.texts[tallyvox::binaryView];
-        if (bits)
-            for (const tallyvox::AnatomyItem& item : tallyvox::AnatomyItems(tallyvox::AnatomyOf(type, result.bits))) {
-                auto& member = object[std::string(item.jsonKey)];
-                switch (item.json) {
-                case tallyvox::AnatomyJson::String:
-                    member = item.text;
-                    break;
-                case tallyvox::AnatomyJson::Number:
-                    member = std::stoll(item.text);
-                    break;
-                case tallyvox::AnatomyJson::Null:
-                    member = nullptr;
-                    break;
-                }
-            }
-        break;
-    case tallyvox::SolveStatus::SyntaxError:
-        object["error"] = "syntax";
-        object["remainder"] = result.remainder;
-        break;
-    case tallyvox::SolveStatus::DivisionByZero:
-        object["error"] = "division by zero";
-        break;
-    case tallyvox::SolveStatus::TooLong: // refused above by its length
-        break;
+    if (!object["ok"].is_boolean())
+        return "ok is not a boolean";
+    if (object["ok"] == false) {
+        const Json& error = object["error"];
+        if (error == "division by zero")
+            return keys.size() == 4 ? "" : "members after a division by zero";
+        if (error != "syntax" || keys.size() != 5 || keys[4] != "remainder" || !object["remainder"].is_string())
+            return "a failure that is neither a syntax error with its remainder nor a division by zero";
+        const std::string remainder = object["remainder"];
+        const std::string expression = object["expression"];
+        if (IsUtf8(text) && expression.compare(expression.size() - std::min(remainder.size(), expression.size()),
+                                std::string::npos, remainder) != 0)
+            return "the remainder is not the end of the line";
+        return "";
     }
-    return ObjectLine(object);
+    std::vector<std::string> expected = {"expression", "type", "ok"};
+    expected.insert(expected.end(), textKeys.begin(), textKeys.end());
+    if (bits) {
+        const auto& anatomy = info.isFloat ? floatAnatomyKeys : integerAnatomyKeys;
+        expected.insert(expected.end(), anatomy.begin(), anatomy.end());
+    }
+    if (keys != expected)
+        return "the members of an answer are not those expected, in order";
+    for (const std::string& key : textKeys)
+        if (!object[key].is_string())
+            return key + " is not a string";
+    const std::string binaryStart = info.isFloat ? "*Bitwise* binary: 0b" : "0b";
+    const std::string binary = object["binary"];
+    if (object["hex"].get<std::string>().rfind("0x", 0) != 0 || object["uint"].get<std::string>().rfind("+", 0) != 0
+        || binary.rfind(binaryStart, 0) != 0 || binary.size() != binaryStart.size() + info.bits)
+        return "the texts are not of the type's form";
+    return "";
 }
 
-TEST(JsonLines, MatchTheDumpedObjectInEveryType)
+// The answers of the printer as JSON, for lines of every kind of byte and
+// every outcome, in every type, with and without --bits. Their values are
+// checked against the case files in CliCaseTest.cpp.
+TEST(JsonLines, AreOneObjectEachWithTheMembersOfTheirAnswer)
 {
     struct Equation {
         std::string text;
@@ -171,20 +203,59 @@ TEST(JsonLines, MatchTheDumpedObjectInEveryType)
     for (const bool bits : {false, true})
     for (const tallyvox::PrimitiveTypeInfo& info : tallyvox::PrimitiveTypes()) {
         SCOPED_TRACE(std::string(info.name) + (bits ? " --bits" : ""));
-        const PrimitiveType type = info.type;
-        tallyvox::EquationSolver solver;
         tallyvox::cli::Output output(devNull, devNull);
-        tallyvox::cli::Printer printer(type, true, output, false);
+        tallyvox::cli::Printer printer(info.type, true, output, false);
         printer.ShowAnatomy(bits);
-        std::size_t mismatches = 0;
+        std::map<std::string, std::size_t> outcomes;
+        std::size_t faults = 0;
         for (const Equation& equation : equations) {
             output.Text().clear();
             printer.Evaluate(equation.text, equation.length);
-            const std::string expected = ExpectedLine(solver, type, equation.text, equation.length, bits);
-            if (output.Text() != expected && mismatches++ < 3)
-                ADD_FAILURE() << "written:  " << output.Text() << "expected: " << expected;
+            const std::string fault = Faults(output.Text(), equation.text, equation.length, info, bits);
+            if (!fault.empty() && faults++ < 3)
+                ADD_FAILURE() << fault << ": " << Dumped(equation.text) << "\n  written: " << output.Text();
+            if (fault.empty()) {
+                const Json object = Json::parse(output.Text());
+                ++outcomes[object["ok"] == true ? "ok" : object["error"].get<std::string>()];
+            }
         }
-        EXPECT_EQ(mismatches, 0u);
+        EXPECT_EQ(faults, 0u);
+        // The lines give every kind of answer.
+        for (const char* outcome : {"ok", "syntax", "too long"})
+            EXPECT_GT(outcomes[outcome], 0u) << outcome;
+        if (!info.isFloat) {
+            EXPECT_GT(outcomes["division by zero"], 0u);
+        }
+    }
+    close(devNull);
+}
+
+// What the printer writes for lines whose answer does not depend on the type.
+TEST(JsonLines, GiveTheValuesOfTheirAnswer)
+{
+    const int devNull = open("/dev/null", O_WRONLY);
+    ASSERT_GE(devNull, 0);
+    for (const tallyvox::PrimitiveTypeInfo& info : tallyvox::PrimitiveTypes()) {
+        SCOPED_TRACE(std::string(info.name));
+        tallyvox::cli::Output output(devNull, devNull);
+        tallyvox::cli::Printer printer(info.type, true, output, false);
+        const auto answer = [&](const std::string& text, std::size_t length) {
+            output.Text().clear();
+            printer.Evaluate(text, length);
+            return Json::parse(output.Text());
+        };
+        const Json invalid = answer("1+\xff\xfe", 4);
+        EXPECT_EQ(invalid["expression"], "1+\xef\xbf\xbd\xef\xbf\xbd");
+        EXPECT_EQ(invalid["remainder"], "+\xef\xbf\xbd\xef\xbf\xbd");
+        // In the integer types the line ends too early; the float grammar has no "~".
+        EXPECT_EQ(answer("~(", 2)["remainder"], info.isFloat ? "~(" : "");
+        const Json longest = answer("1+" + std::string(497, ' ') + "1", 500);
+        EXPECT_EQ(longest["int"], "2");
+        EXPECT_EQ(longest["float"], "2.000000");
+        const Json refused = answer("\"\\\xe2\x82" + std::string(997, '1'), 70000);
+        EXPECT_EQ(refused["length"], 70000);
+        EXPECT_EQ(refused["expression"].get<std::string>().substr(0, 5), "\"\\\xef\xbf\xbd");
+        EXPECT_EQ(answer("-1", 2)["int"], "-1");
     }
     close(devNull);
 }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <ostream>
 #include <string>
 
 namespace tallyvox::test {
@@ -35,22 +34,6 @@ Outcome<T> SolveIn(EquationSolver& solver, const std::string& line, T sentinel =
         outcome.value = result;
     return outcome;
 }
-
-// The first column of a table of lines. A row type derived from it shows as
-// its line where a test names its parameter or reports a failure.
-struct LineColumn {
-    const char* line;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const LineColumn& row)
-{
-    return os << '"' << row.line << '"';
-}
-
-// A line that does not parse, and the rest of it where parsing stops.
-struct StopCase : LineColumn {
-    const char* remainder;
-};
 
 // The IEEE 754 bit pattern of a float or a double.
 inline std::uint32_t BitPattern(float value)

@@ -49,9 +49,9 @@ namespace {
 
 using Frame = MacCalculatorMainFrame;
 
-const ResultFields captions{tallyvox::texts::hexCaption, tallyvox::texts::intCaption,
-                            tallyvox::texts::floatCaption, tallyvox::texts::uintCaption,
-                            tallyvox::texts::binaryCaption};
+// What the five fields show at the start and after Clear, written out: a
+// caption changed in the view table shows here.
+const ResultFields captions{"Hex", "Int", "Float", "(positive) uInt", "Binary"};
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback)
 {

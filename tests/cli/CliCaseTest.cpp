@@ -1,0 +1,235 @@
+// The case files (tests/cases/*.cases) through tallyvox-cli, as a script runs
+// it: the lines of a file in one type on standard input, with --json (each
+// output line parsed as JSON) and plain ("Label: text" lines on standard
+// output, one message per failure on standard error). A line with a line
+// break in it goes on the command line instead.
+#include "CaseFile.h"
+#include "TestProcess.h"
+#include "Views.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tallyvox::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// `text` as a JSON string holds it: invalid UTF-8 replaced as nlohmann
+// replaces it.
+std::string AsJsonString(const std::string& text)
+{
+    return Json::parse(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace)).get<std::string>();
+}
+
+// The case with its expected texts as the JSON output carries them.
+Case InJson(Case c)
+{
+    for (Expected& e : c.expected)
+        e.value = AsJsonString(e.value);
+    return c;
+}
+
+void Report(const Case& c, const std::string& mode, const std::string& difference)
+{
+    ADD_FAILURE_AT(c.file.c_str(), c.lineNumber)
+        << PrimitiveTypeName(c.type) << " " << Quoted(c.line) << " (" << mode << "): " << difference;
+}
+
+// What one JSON line of the tool says about the case `c`.
+Observed FromJson(const Case& c, const std::string& text, const std::string& mode)
+{
+    Observed observed;
+    Json object;
+    try {
+        object = Json::parse(text);
+    } catch (const Json::exception& e) {
+        Report(c, mode, std::string("not JSON: ") + e.what() + ": " + text);
+        observed.error = "(no JSON)";
+        return observed;
+    }
+    std::vector<std::string> keys;
+    for (const auto& item : object.items())
+        keys.push_back(item.key());
+    const auto expression = object.value("expression", Json());
+    if (!expression.is_string() || expression.get<std::string>() != AsJsonString(c.line))
+        Report(c, mode, "\"expression\" is " + expression.dump());
+    if (object.value("type", Json()) != std::string(PrimitiveTypeName(c.type)))
+        Report(c, mode, "\"type\" is " + object.value("type", Json()).dump());
+    const Json ok = object.value("ok", Json());
+    if (!ok.is_boolean()) {
+        Report(c, mode, "\"ok\" is " + ok.dump());
+        return observed;
+    }
+    std::vector<std::string> expectedKeys{"expression", "type", "ok"};
+    if (ok.get<bool>()) {
+        for (const ViewInfo& view : views)
+            if (view.group == ViewGroup::Main) {
+                expectedKeys.push_back(view.jsonKey);
+                if (object.contains(view.jsonKey) && object[view.jsonKey].is_string())
+                    observed.texts[view.jsonKey] = object[view.jsonKey].get<std::string>();
+            }
+    } else {
+        observed.error = object.value("error", "(no error)");
+        expectedKeys.push_back("error");
+        if (observed.error == "syntax") {
+            expectedKeys.push_back("remainder");
+            if (object.value("remainder", Json()).is_string())
+                observed.remainder = object["remainder"].get<std::string>();
+        } else if (observed.error == "too long") {
+            expectedKeys.push_back("length");
+        }
+    }
+    if (keys != expectedKeys)
+        Report(c, mode, "members in the wrong order or missing: " + text);
+    return observed;
+}
+
+// What the plain output of the tool says: for a line that evaluated, a
+// "Label: text" line per view of the window's first start, in the order of
+// the view table.
+Observed FromPlainOut(const Case& c, const std::vector<std::string>& lines, std::size_t& next)
+{
+    Observed observed;
+    for (const ViewInfo& view : views) {
+        if (view.group != ViewGroup::Main)
+            continue;
+        const std::string label = std::string(view.label) + ": ";
+        if (next >= lines.size() || lines[next].rfind(label, 0) != 0) {
+            Report(c, "plain", "expected a line \"" + label + "...\", got "
+                + (next < lines.size() ? Quoted(lines[next]) : std::string("none")));
+            return observed;
+        }
+        observed.texts[view.jsonKey] = lines[next++].substr(label.size());
+    }
+    return observed;
+}
+
+// What a message of the tool on standard error says.
+Observed FromPlainError(const std::string& message)
+{
+    Observed observed;
+    const std::string syntax = "Equation Error at: ";
+    if (message.rfind(syntax, 0) == 0) {
+        observed.error = "syntax";
+        observed.remainder = message.substr(syntax.size());
+    } else if (message == "Division by zero") {
+        observed.error = "division by zero";
+    } else if (message.rfind("Equation too long: ", 0) == 0) {
+        observed.error = "too long";
+    } else {
+        observed.error = "(unknown message " + Quoted(message) + ")";
+    }
+    return observed;
+}
+
+void Check(const Case& c, const Observed& observed, const std::string& mode, bool json)
+{
+    for (const std::string& difference : Compare(json ? InJson(c) : c, observed, false))
+        Report(c, mode, difference);
+}
+
+// The lines that a line reader takes as they are; the others go on the command line.
+bool FitsOnStandardInput(const std::string& line)
+{
+    return line.find_first_of("\n\r") == std::string::npos;
+}
+
+// The cases of one type that go on standard input, through one JSON and one plain run.
+void RunOnStandardInput(const std::vector<const Case*>& cases)
+{
+    if (cases.empty())
+        return;
+    const std::string type(PrimitiveTypeName(cases.front()->type));
+    std::string input;
+    for (const Case* c : cases)
+        input += c->line + "\n";
+
+    const ProgramRun json = RunCli({"--json", "-t", type}, input);
+    const std::vector<std::string> jsonLines = json.OutLines();
+    ASSERT_EQ(jsonLines.size(), cases.size()) << cases.front()->file << " in " << type << ": " << json.err;
+    EXPECT_EQ(json.err, "") << type;
+    std::vector<bool> evaluated;
+    bool allEvaluated = true;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Observed observed = FromJson(*cases[i], jsonLines[i], "--json");
+        Check(*cases[i], observed, "--json", true);
+        evaluated.push_back(observed.error.empty());
+        allEvaluated = allEvaluated && observed.error.empty();
+    }
+    EXPECT_EQ(json.status, allEvaluated ? 0 : 1) << type;
+
+    // The plain run: blocks of view lines and messages, in the order of the
+    // lines, told apart by what the JSON run said of each line.
+    const ProgramRun plain = RunCli({"-t", type}, input);
+    const std::vector<std::string> out = plain.OutLines(), err = Lines(plain.err);
+    std::size_t nextOut = 0, nextErr = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (evaluated[i]) {
+            Check(*cases[i], FromPlainOut(*cases[i], out, nextOut), "plain", false);
+        } else if (nextErr < err.size()) {
+            Check(*cases[i], FromPlainError(err[nextErr++]), "plain", false);
+        } else {
+            Report(*cases[i], "plain", "no message on standard error");
+        }
+    }
+    EXPECT_EQ(nextOut, out.size()) << type << ": lines left over on standard output";
+    EXPECT_EQ(nextErr, err.size()) << type << ": lines left over on standard error";
+    EXPECT_EQ(plain.status, allEvaluated ? 0 : 1) << type;
+}
+
+// A case whose line goes on the command line, after "--".
+void RunOnCommandLine(const Case& c)
+{
+    const std::string type(PrimitiveTypeName(c.type));
+    const ProgramRun json = RunCli({"--json", "-t", type, "--", c.line});
+    const std::vector<std::string> lines = json.OutLines();
+    ASSERT_EQ(lines.size(), 1u) << c.Where() << ": " << json.out << json.err;
+    const Observed observed = FromJson(c, lines[0], "--json, on the command line");
+    Check(c, observed, "--json, on the command line", true);
+
+    const ProgramRun plain = RunCli({"-t", type, "--", c.line});
+    std::size_t next = 0;
+    if (observed.error.empty()) {
+        Check(c, FromPlainOut(c, plain.OutLines(), next), "plain, on the command line", false);
+        EXPECT_EQ(next, plain.OutLines().size()) << c.Where();
+    } else {
+        const std::vector<std::string> err = Lines(plain.err);
+        ASSERT_EQ(err.size(), 1u) << c.Where() << ": " << plain.err;
+        Check(c, FromPlainError(err[0]), "plain, on the command line", false);
+    }
+}
+
+class CliCaseFiles : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CliCaseFiles, GiveTheirTextsInBothOutputs)
+{
+    std::vector<Case> cases;
+    try {
+        cases = ReadCases(GetParam());
+    } catch (const MalformedCases& malformed) {
+        FAIL() << malformed.what();
+    }
+    std::map<PrimitiveType, std::vector<const Case*>> byType;
+    for (const Case& c : cases) {
+        if (FitsOnStandardInput(c.line))
+            byType[c.type].push_back(&c);
+        else
+            RunOnCommandLine(c);
+    }
+    for (const auto& [type, typeCases] : byType) {
+        SCOPED_TRACE(std::string(PrimitiveTypeName(type)));
+        RunOnStandardInput(typeCases);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliCaseFiles, ::testing::ValuesIn(CaseFiles(TALLYVOX_CASE_FILES)),
+    [](const ::testing::TestParamInfo<std::string>& info) { return CaseFileTestName(info.param); });
+
+} // namespace
+} // namespace tallyvox::test
