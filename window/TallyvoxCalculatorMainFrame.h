@@ -27,15 +27,12 @@ public:
     // the Help and About texts can be observed without blocking.
     using MessageBoxFunction = std::function<void(const wxString& message, const wxString& caption, long style)>;
 
-    // The Edit menu's items that copy a result field, in the order the fields
-    // are read: Hex, Int, Float, uInt, Binary (accelerators Ctrl+1 to Ctrl+5).
-    enum CopyCommandId {
-        ID_COPY_HEX = wxID_HIGHEST + 1,
-        ID_COPY_INT,
-        ID_COPY_FLOAT,
-        ID_COPY_UINT,
-        ID_COPY_BINARY,
-        ID_UNDO_LINE,
+    // The commands of the menus (see Menus.h) and the panels' controls. The
+    // Edit menu has one item per view that copies its result field, in the
+    // views' order (Ctrl+1 onwards).
+    enum CommandId {
+        ID_COPY_VIEW = wxID_HIGHEST + 1, // one per view
+        ID_UNDO_LINE = ID_COPY_VIEW + int(tallyvox::viewCount),
         ID_REDO_LINE,
         ID_VIEW_HISTORY,
         ID_KEEP_HISTORY,
@@ -43,10 +40,13 @@ public:
         ID_HISTORY_LIST,
         ID_HISTORY_COPY_LINE,
         ID_HISTORY_COPY_VIEW, // one per view, in the views' order
-        ID_HISTORY_DELETE = ID_HISTORY_COPY_VIEW + 5,
+        ID_HISTORY_DELETE = ID_HISTORY_COPY_VIEW + int(tallyvox::viewCount),
         ID_VIEW_BITS,
         ID_BIT_PANEL,
     };
+
+    static constexpr int CopyCommandId(tallyvox::ViewIndex view) { return ID_COPY_VIEW + int(view); }
+    static constexpr int HistoryCopyCommandId(tallyvox::ViewIndex view) { return ID_HISTORY_COPY_VIEW + int(view); }
 
     // Asks a yes-or-no question (message, caption); true for yes.
     // Replaceable so that tests can answer.
@@ -110,7 +110,18 @@ protected:
     std::optional<std::string_view> SelectedWidth() const;
 
 private:
+    // The Help and About texts (FrameHelp.cpp).
+    static wxString HelpText();
+    static wxString AboutText();
+    // The replaceable dialogs and notices (FrameTestHooks.cpp).
     static void ShowMessageBox(const wxString& message, const wxString& caption, long style);
+    static bool MessageBoxReplaced();
+    // Shows the notice through the replacing function if there is one.
+    static bool NoticeByHook(wxWindow* near, const wxString& title, const wxString& text);
+
+    // Makes the File, Edit and View menus from the command table (Menus.cpp)
+    // and binds their commands.
+    void AddMenus();
 
     // Copying a result field: a right-click opens a menu with "Copy", a
     // double-click copies at once. GTK labels have no window of their own, so
@@ -122,7 +133,6 @@ private:
     // The keyboard way: the Edit menu. Its items show whether their field has
     // a result while the menu is open, and are enabled while it is closed so
     // that their accelerators always reach OnCopyCommand.
-    void AddEditMenu();
     void OnCopyCommand(wxCommandEvent& event);
     void OnEditMenuOpen(wxMenuEvent& event);
     void OnEditMenuClose(wxMenuEvent& event);
@@ -181,8 +191,6 @@ private:
     LineUndo::State CurrentLineState() const;
     // The five fields show their captions, as after Clear.
     void ShowCaptions();
-    void AddFileMenu();
-    void OnQuit(wxCommandEvent& event);
 
     wxStaticText* m_noticeLine = nullptr; // made when the first notice is shown
     wxString m_noticeText;                // the whole text, unwrapped

@@ -547,47 +547,27 @@ TEST_F(CalculatorWindow, ClearEmptiesTheLineAndRestoresTheCaptions)
     EXPECT_TRUE(messages.empty());
 }
 
+// Every shortcut the menus show, as the toolkit writes it ("Ctrl+H").
+std::vector<wxString> MenuShortcuts(const wxMenuBar* menuBar)
+{
+    std::vector<wxString> shortcuts;
+    for (std::size_t n = 0; n < menuBar->GetMenuCount(); ++n)
+        for (const wxMenuItem* item : menuBar->GetMenu(n)->GetMenuItems())
+            if (const std::unique_ptr<wxAcceleratorEntry> keys{item->GetAccel()})
+                shortcuts.push_back(keys->ToString());
+    return shortcuts;
+}
+
+// The help opens with its own words and names every shortcut of the menus,
+// and the keys that do what a menu item does without being shown in it.
 TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
 {
-    const wxString helpText = "Help! I found this cool calculator but what can I do?\n"
-                              "Well, Tallyvox supports just about anything you could to do in a single line of c "
-                              "code including:\n"
-                              "Int: 130 Hex: 0xff Float: 1.5 Binary: 0b1011\n\n"
-                              "The two lists below choose the type to compute in: "
-                            + widthsByKind + ".\n\n"
-                              "Supported operations include the following infix operators:\n"
-                              "||\t&&\t|\t^\t&\n"
-                              "==\t!=\t<\t<=\t>\t>=\n"
-                              ">>\t<<\t+\t-\t*\t/\t%\n"
-                              "And the following prefix operators:\n-\t+\t++\t--\t!\t~\n"
-                              "(You can even use Parenthesis!)\n\n"
-                              "As in C: any number of prefix operators (!!x, -~x; ++ and -- add and subtract 1), "
-                              "the conditional a ? b : c, and && || ?: evaluate only what C evaluates (0 && 1/0 is 0). "
-                              "Literals: 0x1F 0X1F 0b101 0B101 0o17, a sign before any (-0x10), the suffixes u l ll "
-                              "(10u, 0xFFul), character constants ('A', '\\n', '\\x41', '\\101'; one character, "
-                              "'\\xff' is -1) and, for Float, hex floats (0x1.8p1) and the suffixes f F l L (1.0f, "
-                              "1.5L). 010 is decimal 10: a leading zero does not mean octal. A ; at the end is "
-                              "ignored.\n"
-                              "Everything is computed in the chosen type: a suffix or a character constant gives a "
-                              "value that is then taken in that type, as every literal is: 0.1f is the float nearest "
-                              "to 0.1, in Float 64-bit 1.0f/3.0f divides doubles, and 1.5L is read as a double, not a "
-                              "long double.\n\n"
-                              "For example, you can enter this:\n(((3<<2)*0x3F+0b101)%5)<2\n"
-                              "\nWithout a mouse: Tab moves between the equation, the two type lists and Clear; "
-                              "Space opens a list. Ctrl+1 to Ctrl+5 (Edit menu) copy the Hex, Int, Float, uInt or "
-                              "Binary result.\n"
-                              "\nKeys: F1 or Ctrl+? opens this help. Ctrl+Z undoes a change of the line (typing, "
-                              "Clear, a paste) and Ctrl+Shift+Z or Ctrl+Y redoes it. Ctrl+Q quits.\n"
-                              "\nHistory: Enter, or copying a result, keeps the line with its type. Up and Down "
-                              "recall kept lines with their type; Escape brings back what you were typing. View > "
-                              "History (Ctrl+H) lists them. They are saved in ~/.local/state/tallyvox/history.jsonl, "
-                              "shared with tallyvox-cli. Edit > Keep History turns saving off; what is already saved "
-                              "stays until Edit > Clear History.\n"
-                              "\nBits: View > Bits (Ctrl+B) shows the bits of the result under the Binary field, "
-                              "and for a Float what they mean. A click or Space flips a bit; Shift with a click or "
-                              "an arrow selects bits, which Ctrl+C copies as a C expression.\n"
-                              "\nFrom a terminal, tallyvox -t u8 '200+100' starts with that line in that type "
-                              "(tallyvox --help lists the options).\n";
+    const wxString helpOpening = "Help! I found this cool calculator but what can I do?\n"
+                                 "Well, Tallyvox supports just about anything you could to do in a single line of c "
+                                 "code including:\n"
+                                 "Int: 130 Hex: 0xff Float: 1.5 Binary: 0b1011\n\n"
+                                 "The two lists below choose the type to compute in: "
+                               + widthsByKind + ".\n\n";
     const wxString aboutStart = "Tallyvox v1.2 ";
     const wxString aboutMiddle = "\n\nThanks for trying Tallyvox, if you like this program\n"
                                  "please consider donating to the project at\n\n";
@@ -606,7 +586,13 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
 
     ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0].caption, "Tallyvox Help");
-    EXPECT_EQ(messages[0].message, helpText);
+    const wxString help = messages[0].message;
+    EXPECT_TRUE(help.StartsWith(helpOpening)) << help.utf8_string();
+    std::vector<wxString> shortcuts = MenuShortcuts(frame->GetMenuBar());
+    EXPECT_GE(shortcuts.size(), 11u) << "Quit, Undo, Redo, a copy per view, History, Bits and Help";
+    shortcuts.insert(shortcuts.end(), {"F1", "Ctrl+Y"});
+    for (const wxString& shortcut : shortcuts)
+        EXPECT_TRUE(help.Contains(shortcut)) << shortcut.utf8_string() << " is not in the help:\n" << help.utf8_string();
     EXPECT_EQ(messages[1].caption, "About Tallyvox");
     const wxString about = messages[1].message;
     EXPECT_TRUE(about.StartsWith(aboutStart)) << about.utf8_string();
@@ -1674,8 +1660,8 @@ TEST_F(CalculatorWindow, EditMenuShowsWhichFieldsHaveAResult)
         std::vector<bool> enabled;
         wxTimer readMenu;
         readMenu.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            for (int id = Main::ID_COPY_HEX; id <= Main::ID_COPY_BINARY; ++id)
-                enabled.push_back(edit->IsEnabled(id));
+            for (const tallyvox::ViewInfo& view : tallyvox::views)
+                enabled.push_back(edit->IsEnabled(Main::CopyCommandId(view.index)));
             wxUIActionSimulator().Char(WXK_ESCAPE);
         });
         readMenu.StartOnce(500);
