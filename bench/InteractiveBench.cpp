@@ -1,7 +1,10 @@
 // The work of tallyvox-cli's interactive session for one keystroke: the line
-// evaluated, its five results wrapped to the terminal, and the frame that
-// redraws them built (bench/interactive_keystroke.py measures the whole
-// program at a pseudo-terminal).
+// told to the calculator, which evaluates it, its five results wrapped to the
+// terminal, and the frame that redraws them built; then the line is cleared
+// again, as Ctrl+U does, so that the next keystroke changes it once more
+// (bench/interactive_keystroke.py measures the whole program at a
+// pseudo-terminal).
+#include "Calculator.h"
 #include "Interactive.h"
 
 #include <benchmark/benchmark.h>
@@ -10,13 +13,16 @@ namespace {
 
 void Keystroke(benchmark::State& state, tallyvox::PrimitiveType type, const std::string& line)
 {
-    tallyvox::cli::LiveView view;
+    tallyvox::Calculator calculator(tallyvox::history::HistoryFile(""));
+    calculator.SetType(type);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const auto rows = view.Rows(line, type, 80);
+        calculator.SetLine(line, line.size(), tallyvox::Calculator::Edit::Typed);
+        const auto rows = tallyvox::cli::LiveView::Rows(calculator.Result(), 80);
         const std::string frame = tallyvox::cli::LiveView::Frame(rows, 0, 0, 24);
         bytes = frame.size();
         benchmark::DoNotOptimize(frame.data());
+        calculator.Clear();
     }
     state.counters["frame_bytes"] = double(bytes);
 }

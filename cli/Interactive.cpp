@@ -1,5 +1,6 @@
 #include "Interactive.h"
 
+#include "Calculator.h"
 #include "CharacterCount.h"
 #include "History.h"
 #include "Visible.h"
@@ -192,9 +193,10 @@ bool haveOriginalMode = false;
 class Session {
 public:
     Session(PrimitiveType type, bool live, bool saving)
-        : m_type(type), m_live(live), m_history(history::HistoryFile(history::HistoryFile::DefaultPath()))
+        : m_live(live), m_calculator(history::HistoryFile(history::HistoryFile::DefaultPath()))
     {
-        m_history.SetSaving(saving);
+        m_calculator.SetType(type);
+        m_calculator.History().SetSaving(saving);
         SetPrompt();
     }
     ~Session()
@@ -212,14 +214,16 @@ public:
 private:
     int RunPlain();
     bool SetUp();
-    void SetPrompt() { m_prompt = std::string(PrimitiveTypeName(m_type)) + "> "; }
+    void SetPrompt() { m_prompt = std::string(PrimitiveTypeName(m_calculator.Type())) + "> "; }
     void SetType(PrimitiveType type)
     {
-        m_type = type;
+        m_calculator.SetType(type);
         SetPrompt();
     }
     // Handles a whole line; false to leave.
     bool Enter(const std::string& line);
+    // The rows under the calculator's line (LiveView::Rows).
+    std::vector<std::string> LiveRows(unsigned width, bool live) const;
     bool Command(const std::string& line);
     // Writes what libedit has written so far, then `text`, in one write.
     void Print(std::string_view text)
@@ -240,6 +244,11 @@ private:
     void ShowNotice();
     void FillLibeditHistory();
     std::string Line() const;
+    // Tells the calculator the line libedit holds, unless it holds the
+    // calculator's own line as it shows it.
+    void TellLine();
+    // Puts the calculator's line into libedit's.
+    void ShowLine();
     void ReplaceLine(const std::string& text);
     // The rows of the cursor and of the line's end, counted from the
     // line's first row, when the terminal is `width` columns wide.
@@ -309,15 +318,17 @@ private:
     }
     static unsigned char ClearLine(EditLine*, int)
     {
-        session->ReplaceLine("");
-        session->m_history.Recall().Reset();
+        session->TellLine();
+        session->m_calculator.Clear();
+        session->ShowLine();
         return CC_REDISPLAY;
     }
 
-    PrimitiveType m_type;
     bool m_live;
-    history::History m_history;
-    LiveView m_view;
+    Calculator m_calculator;
+    // How libedit shows the calculator's line (its control characters as
+    // text, LineText); none when libedit's line is not known to be it.
+    std::optional<std::wstring> m_shown;
     std::string m_prompt;
     EditLine* m_editLine = nullptr;
     ::History* m_libeditHistory = nullptr;
@@ -335,6 +346,23 @@ std::string Session::Line() const
 {
     const LineInfo* const info = el_line(m_editLine);
     return std::string(info->buffer, std::size_t(info->lastchar - info->buffer));
+}
+
+void Session::TellLine()
+{
+    const LineInfoW* const info = el_wline(m_editLine);
+    const std::wstring_view line(info->buffer, std::size_t(info->lastchar - info->buffer));
+    if (m_shown && *m_shown == line)
+        return;
+    m_shown = std::wstring(line);
+    m_calculator.SetLine(Line(), std::size_t(info->cursor - info->buffer), Calculator::Edit::Typed);
+}
+
+void Session::ShowLine()
+{
+    ReplaceLine(m_calculator.Line());
+    const LineInfoW* const info = el_wline(m_editLine);
+    m_shown = std::wstring(info->buffer, std::size_t(info->lastchar - info->buffer));
 }
 
 void Session::ReplaceLine(const std::string& text)
@@ -355,27 +383,29 @@ void Session::FillLibeditHistory()
     HistEvent event;
     ::history(m_libeditHistory, &event, H_CLEAR);
     // As the line would hold them: a search that finds one puts it there.
-    for (const history::Entry& entry : m_history.Entries())
+    for (const history::Entry& entry : m_calculator.History().Entries())
         ::history(m_libeditHistory, &event, H_ENTER, Narrow(LineText(entry.line)).c_str());
 }
 
 unsigned char Session::StepHistory(bool older)
 {
-    auto& recall = m_history.Recall();
-    if (older && recall.Position() == 0 && m_history.Refresh())
+    TellLine();
+    const Calculator::Changes changes = older ? m_calculator.RecallOlder() : m_calculator.RecallNewer();
+    if (changes.history)
         FillLibeditHistory(); // what the window or another terminal kept meanwhile
-    const auto line = older ? recall.Older(Line(), m_type) : recall.Newer();
-    if (!line)
+    if (changes.refused)
         return CC_REFRESH_BEEP;
-    SetType(line->type);
-    ReplaceLine(line->line);
+    SetPrompt();
+    ShowLine();
     return CC_REDISPLAY; // the prompt shows the type
 }
 
 unsigned char Session::StepType(int step)
 {
+    TellLine(); // evaluated once, in the new type
     const auto& types = PrimitiveTypes();
-    const auto at = std::find_if(types.begin(), types.end(), [this](const auto& info) { return info.type == m_type; });
+    const auto at = std::find_if(types.begin(), types.end(),
+        [this](const auto& info) { return info.type == m_calculator.Type(); });
     const std::ptrdiff_t count = std::ptrdiff_t(types.size());
     SetType(types[std::size_t(((at - types.begin()) + step + count) % count)].type);
     return CC_REDISPLAY;
@@ -414,9 +444,10 @@ void Session::Draw()
         size.ws_col = 80, size.ws_row = 24;
     m_width = size.ws_col;
     const auto [cursorRow, lastRow] = Rows(m_width);
+    TellLine();
     const std::vector<std::string> rows = m_refused > 0
         ? LiveView::NoticeRows(texts::EquationTooLong(LineLength() + m_refused), m_width)
-        : m_view.Rows(Line(), m_type, m_width, true);
+        : LiveRows(m_width, true);
     Print(LiveView::Frame(rows, cursorRow, lastRow, size.ws_row));
 }
 
@@ -655,7 +686,7 @@ int Session::ReadPaste(wchar_t* character)
 
 void Session::ShowNotice()
 {
-    if (const auto notice = m_history.TakeNotice())
+    if (const auto notice = m_calculator.History().TakeNotice())
         WriteAll(STDERR_FILENO, "tallyvox-cli: " + *notice + "\n");
 }
 
@@ -675,7 +706,8 @@ bool Session::Command(const std::string& line)
         Print(help);
     } else if (name == ":t" || name == ":type") {
         if (argument.empty())
-            Print("The type is " + std::string(PrimitiveTypeName(m_type)) + "; the types are " + PrimitiveTypeNames()
+            Print("The type is " + std::string(PrimitiveTypeName(m_calculator.Type())) + "; the types are "
+                + PrimitiveTypeNames()
                 + "\n");
         else if (const auto type = PrimitiveTypeFromName(argument))
             SetType(*type);
@@ -687,19 +719,30 @@ bool Session::Command(const std::string& line)
     return true;
 }
 
+std::vector<std::string> Session::LiveRows(unsigned width, bool live) const
+{
+    // An empty line has no results, and a command none to show.
+    if (!m_calculator.HasResults() || m_calculator.Line()[0] == ':')
+        return {};
+    return LiveView::Rows(m_calculator.Result(), width, live);
+}
+
 bool Session::Enter(const std::string& line)
 {
+    // The next line starts empty; libedit's holds what was typed after.
+    m_shown.reset();
+    if (line != m_calculator.Line())
+        m_calculator.SetLine(line, CountCharacters(line), Calculator::Edit::Typed);
     if (line.empty())
         return true;
     if (line[0] == ':')
         return Command(line);
     // The scrollback gets the rows the live view showed, wrapped the same way.
     std::string text;
-    for (const std::string& row : m_view.Rows(line, m_type, TerminalWidth()))
+    for (const std::string& row : LiveRows(TerminalWidth(), false))
         text += row + "\n";
-    const Evaluation& result = m_view.Result();
     Print(text);
-    if (m_history.Keep(line, m_type, result) && m_libeditHistory) {
+    if (m_calculator.Keep().history && m_libeditHistory) {
         HistEvent event;
         ::history(m_libeditHistory, &event, H_ENTER, line.c_str());
     }
@@ -849,14 +892,9 @@ const char* InteractiveHelp()
     return commandHelp;
 }
 
-std::vector<std::string> LiveView::Rows(const std::string& line, PrimitiveType type, unsigned width, bool live)
+std::vector<std::string> LiveView::Rows(const Evaluation& result, unsigned width, bool live)
 {
     std::vector<std::string> rows;
-    m_result = Evaluation();
-    if (line.empty() || line[0] == ':')
-        return rows;
-    m_result = EvaluateEquation(m_solver, type, line);
-    const Evaluation& result = m_result;
     switch (result.status) {
     case SolveStatus::Success:
         for (const ViewInfo& view : views) {

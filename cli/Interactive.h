@@ -1,6 +1,7 @@
 // The interactive session of tallyvox-cli at a terminal: line editing from
 // libedit, the five results redrawn under the line on every keystroke, and
-// the history the window shares.
+// the history the window shares. The line, the type, the evaluation, recall
+// and keeping are the calculator's (model/Calculator.h), as in the window.
 #ifndef TALLYVOX_CLI_INTERACTIVE_H
 #define TALLYVOX_CLI_INTERACTIVE_H
 
@@ -14,18 +15,16 @@ namespace tallyvox::cli {
 // The live results under the input line, as the bytes of one write.
 class LiveView {
 public:
-    // The results of `line` in `type`, wrapped to `width` columns: five
-    // "Label: text" rows, or the error. A row breaks only at a space, so a
-    // number is never cut unless it is wider than the terminal itself.
-    // `live`: the rows under the line as it is typed, where a Float text
-    // wider than the terminal shows in exponent form (FloatExponentText);
-    // otherwise the whole texts, as the scrollback gets them.
-    std::vector<std::string> Rows(const std::string& line, PrimitiveType type, unsigned width, bool live = false);
+    // The results of `evaluation` (the calculator's evaluation of a line
+    // that is not a command), wrapped to `width` columns: five "Label: text"
+    // rows, or the error. A row breaks only at a space, so a number is never
+    // cut unless it is wider than the terminal itself. `live`: the rows under
+    // the line as it is typed, where a Float text wider than the terminal
+    // shows in exponent form (FloatExponentText); otherwise the whole texts,
+    // as the scrollback gets them.
+    static std::vector<std::string> Rows(const Evaluation& evaluation, unsigned width, bool live = false);
     // A notice in place of the results, wrapped the same way.
     static std::vector<std::string> NoticeRows(const std::string& notice, unsigned width);
-    // The evaluation behind the last Rows (a syntax error for an empty line
-    // or a command).
-    const Evaluation& Result() const { return m_result; }
 
     // The bytes that show `rows` under the input line and put the cursor
     // back where it was: the cursor is `cursorRow` rows below the input's
@@ -36,10 +35,6 @@ public:
     // and of `rows` only as many show as fit under them.
     static std::string Frame(const std::vector<std::string>& rows, unsigned cursorRow, unsigned lastRow,
         unsigned screenRows);
-
-private:
-    EquationSolver m_solver;
-    Evaluation m_result;
 };
 
 // The commands and keys of the session (":help" shows them; so does

@@ -290,6 +290,23 @@ class Interactive(unittest.TestCase):
         self.assertEqual([(e["line"], e["type"]) for e in self.entries()],
                          [("200+100", "u8"), ("5*5", "u16"), ("5*5", "i64")])
 
+    def test_an_edited_recalled_line_is_the_draft_again(self):
+        terminal = self.start("-t", "u8")
+        for count, line in enumerate(["10+1", "20+2"], start=2):
+            terminal.send(line + "\r")
+            terminal.wait_for(lambda text: text.count("u8>") == count, "a fresh prompt")
+        terminal.send(UP + UP)
+        terminal.wait_for(lambda text: text.count("u8> 10+1") == 2, "the older entry")
+        terminal.send("0")
+        terminal.wait_text("Int: 20")
+        # Up starts again from the newest entry, and Down brings the edit back.
+        terminal.send(UP)
+        terminal.wait_for(lambda text: text.count("u8> 20+2") == 2, "the newest entry")
+        terminal.send("\x1b[B")
+        terminal.wait_for(lambda text: text.count("u8> 10+10") == 1 and "Int: 20" in text, "the edited line")
+        terminal.send("\x15\x04")
+        self.assertEqual(terminal.finish(), 0)
+
     def test_a_resize_redraws_and_wraps_without_cutting_a_number(self):
         terminal = self.start("-t", "i64")
         terminal.send("-1")
