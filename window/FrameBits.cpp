@@ -21,7 +21,7 @@ void TallyvoxCalculatorMainFrame::MakeBitsPanel()
     // Made when first shown: its controls and its smaller font would add to
     // the start-up of every window that never shows it.
     BitPanel::Owner owner;
-    owner.lineChanged = [this](const std::string& line) { ReplaceLineWithFlip(line); };
+    owner.flip = [this](unsigned bit) { return FlipBit(bit); };
     owner.heightChanged = [this] {
         if (m_bitPanel != nullptr && m_bitPanel->IsShown())
             CallAfter(&TallyvoxCalculatorMainFrame::FixHeightToLayout);
@@ -69,23 +69,21 @@ void TallyvoxCalculatorMainFrame::ShowEvaluationInBitPanel()
     // A hidden panel is brought up to date when it is shown.
     if (m_bitPanel == nullptr || !m_bitPanel->IsShown())
         return;
-    if (m_showingResults)
-        m_bitPanel->ShowEvaluation(m_lastLine, m_lastType, m_lastEvaluation);
+    if (m_showingResults && m_calculator.HasResults())
+        m_bitPanel->ShowEvaluation(m_calculator.Line(), m_calculator.Type(), m_calculator.Result());
     else
-        m_bitPanel->ShowNoValue(SelectedType().value_or(m_lastType));
+        m_bitPanel->ShowNoValue(m_calculator.Type());
 }
 
-void TallyvoxCalculatorMainFrame::ReplaceLineWithFlip(const std::string& line)
+std::optional<std::string> TallyvoxCalculatorMainFrame::FlipBit(unsigned bit)
 {
-    // The panel flips the bits of the last evaluation; it is the line shown
-    // only when neither the line nor the type changed since.
-    if (std::string(m_equationText->GetValue().utf8_str()) != m_lastLine || SelectedType() != m_lastType) {
+    // The model flips the bit of its evaluation, which the panel shows, and
+    // the flipped line replaces the line as one undo step.
+    tallyvox::Calculator::Flip flip = m_calculator.FlipBit(bit);
+    if (flip.status != tallyvox::FlipStatus::Flipped) {
         wxBell();
-        return;
+        return flip.message;
     }
-    m_history->Recall().Reset();
-    m_equationText->ChangeValue(wxString::FromUTF8(line));
-    m_equationText->SetInsertionPointEnd();
-    m_undo.Replaced(CurrentLineState());
-    PickType();
+    ShowChanges(flip.changes);
+    return std::nullopt;
 }

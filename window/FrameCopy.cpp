@@ -28,8 +28,8 @@ void TallyvoxCalculatorMainFrame::OnEditMenuOpen(wxMenuEvent& event)
         return;
     for (const tallyvox::ViewInfo& view : tallyvox::views)
         m_editMenu->Enable(CopyCommandId(view.index), HasResult(m_resultFields[view.index]));
-    m_editMenu->Enable(ID_UNDO_LINE, m_undo.CanUndo());
-    m_editMenu->Enable(ID_REDO_LINE, m_undo.CanRedo());
+    m_editMenu->Enable(ID_UNDO_LINE, m_calculator.CanUndo());
+    m_editMenu->Enable(ID_REDO_LINE, m_calculator.CanRedo());
 }
 
 void TallyvoxCalculatorMainFrame::OnEditMenuClose(wxMenuEvent& event)

@@ -21,15 +21,8 @@ constexpr int historyWatchMs = 1000;
 
 void TallyvoxCalculatorMainFrame::AddHistoryCommands()
 {
-    using tallyvox::history::History;
-    using tallyvox::history::HistoryFile;
-    // A long history takes some milliseconds to read, on a core that the
-    // start of the window keeps busy: it is read in the background once the
-    // window has been drawn, or at once if the user needs it before.
-    m_history = std::make_unique<History>(HistoryFile(HistoryFile::DefaultPath()), History::Reading::Later);
-    m_history->SetSaving(settings::Get(settings::keepHistory));
-
-    m_editMenu->Check(ID_KEEP_HISTORY, m_history->Saving());
+    m_calculator.History().SetSaving(settings::Get(settings::keepHistory));
+    m_editMenu->Check(ID_KEEP_HISTORY, m_calculator.History().Saving());
     if (settings::Get(settings::historyPanelShown))
         ShowHistoryPanel(true);
 }
@@ -42,8 +35,8 @@ void TallyvoxCalculatorMainFrame::ShowHistoryPanel(bool shown)
     // The list exists only while it is shown: a hidden one would still be
     // reached by the toolkit's Tab navigation through its inner table.
     if (shown) {
-        m_history->Refresh();
-        m_historyList = new HistoryList(this, ID_HISTORY_LIST, *m_history);
+        m_calculator.History().Refresh();
+        m_historyList = new HistoryList(this, ID_HISTORY_LIST, m_calculator.History());
         m_historyList->SetFont(GetFont());
         accessibility::NameControl(m_historyList, wxT("History"));
         // Under the controls, above the strip at the bottom of the window;
@@ -70,63 +63,39 @@ void TallyvoxCalculatorMainFrame::ShowHistoryPanel(bool shown)
 
 void TallyvoxCalculatorMainFrame::ShowHistoryNotice()
 {
-    if (const std::optional<std::string> notice = m_history->TakeNotice())
+    if (const std::optional<std::string> notice = m_calculator.History().TakeNotice())
         ShowNotice(_("History"), wxString::FromUTF8(*notice));
 }
 
 void TallyvoxCalculatorMainFrame::KeepLine()
 {
-    const wxString shown = m_equationText->GetValue();
-    if (shown.empty() || m_lastEvaluation.status != tallyvox::SolveStatus::Success
-        || std::string(shown.utf8_str()) != m_lastLine || SelectedType() != m_lastType)
-        return;
-    if (m_history->Keep(m_lastLine, m_lastType, m_lastEvaluation) && m_historyList != nullptr)
-        m_historyList->Refresh();
-    FollowRecallInHistoryList();
+    // The model keeps a line that evaluated, with its type.
+    ShowChanges(m_calculator.Keep());
     ShowHistoryNotice();
 }
 
 void TallyvoxCalculatorMainFrame::FollowRecallInHistoryList()
 {
     if (m_historyList != nullptr)
-        m_historyList->ShowRecalled(m_history->Recall().Position());
+        m_historyList->ShowRecalled(m_calculator.RecallPosition());
 }
 
 void TallyvoxCalculatorMainFrame::WatchHistoryFile(wxTimerEvent&)
 {
     // While a line is recalled the list and the recall stay as they are;
     // what others kept comes in once the line is the draft again.
-    if (m_historyList == nullptr || m_history->Recall().Position() != 0)
+    if (m_historyList == nullptr || m_calculator.RecallPosition() != 0)
         return;
-    if (m_history->Refresh())
+    if (m_calculator.History().Refresh())
         m_historyList->Refresh();
-}
-
-void TallyvoxCalculatorMainFrame::Recall(const std::optional<tallyvox::history::RecallCursor::Line>& line)
-{
-    if (!line) {
-        wxBell();
-        return;
-    }
-    SelectType(line->type);
-    m_equationText->ChangeValue(wxString::FromUTF8(line->line));
-    m_equationText->SetInsertionPointEnd();
-    m_undo.Replaced(CurrentLineState());
-    if (line->line.empty())
-        ShowCaptions();
-    else
-        PickType();
 }
 
 void TallyvoxCalculatorMainFrame::OnHistoryActivated(wxDataViewEvent& event)
 {
     const long index = event.GetItem().IsOk() ? m_historyList->ItemToRow(event.GetItem()) : -1;
-    const auto& entries = m_history->Entries();
-    if (index < 0 || index >= long(entries.size()))
+    if (index < 0 || std::size_t(index) >= m_calculator.History().Entries().size())
         return;
-    const tallyvox::history::Entry& entry = entries[std::size_t(index)];
-    m_history->Recall().Reset();
-    Recall(tallyvox::history::RecallCursor::Line{entry.line, entry.type});
+    ShowChanges(m_calculator.RecallEntry(std::size_t(index)));
     m_equationText->SetFocus();
 }
 
@@ -150,10 +119,10 @@ void TallyvoxCalculatorMainFrame::OnHistoryContextMenu(wxDataViewEvent& event)
     m_historyWatch.Start(historyWatchMs);
     if (chosen == wxID_NONE)
         return;
-    const tallyvox::history::Entry entry = m_history->Entries()[std::size_t(index)];
+    const tallyvox::history::Entry entry = m_calculator.History().Entries()[std::size_t(index)];
     wxString text;
     if (chosen == ID_HISTORY_DELETE) {
-        m_history->Remove(std::size_t(index));
+        m_calculator.History().Remove(std::size_t(index));
         m_historyList->Refresh();
         ShowHistoryNotice();
         return;
@@ -175,13 +144,13 @@ void TallyvoxCalculatorMainFrame::OnHistoryCommand(wxCommandEvent& event)
         settings::Set(settings::historyPanelShown, m_historyList != nullptr);
         break;
     case ID_KEEP_HISTORY:
-        m_history->SetSaving(event.IsChecked());
+        m_calculator.History().SetSaving(event.IsChecked());
         settings::Set(settings::keepHistory, event.IsChecked());
         break;
     case ID_CLEAR_HISTORY:
         if (Confirm(_("Delete every kept line from the history list and its file? This cannot be undone."),
                     _("Clear History"))) {
-            m_history->Clear();
+            m_calculator.History().Clear();
             if (m_historyList != nullptr)
                 m_historyList->Refresh();
             ShowHistoryNotice();

@@ -15,22 +15,16 @@ void TallyvoxCalculatorMainFrame::OnEquationKey(wxKeyEvent& event)
     switch (event.GetKeyCode()) {
     case WXK_UP:
     case WXK_NUMPAD_UP:
-        if (m_history->Recall().Position() == 0 && m_history->Refresh() && m_historyList != nullptr)
-            m_historyList->Refresh();
-        Recall(m_history->Recall().Older(std::string(m_equationText->GetValue().utf8_str()),
-                                         SelectedType().value_or(tallyvox::defaultPrimitiveType)));
-        FollowRecallInHistoryList();
+        ShowChanges(m_calculator.RecallOlder());
         return;
     case WXK_DOWN:
     case WXK_NUMPAD_DOWN:
-        Recall(m_history->Recall().Newer());
-        FollowRecallInHistoryList();
+        ShowChanges(m_calculator.RecallNewer());
         return;
     case WXK_ESCAPE:
-        if (m_history->Recall().Position() == 0)
+        if (m_calculator.RecallPosition() == 0)
             break;
-        Recall(m_history->Recall().Back());
-        FollowRecallInHistoryList();
+        ShowChanges(m_calculator.RecallDraft());
         return;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
@@ -40,7 +34,7 @@ void TallyvoxCalculatorMainFrame::OnEquationKey(wxKeyEvent& event)
     case WXK_RIGHT:
     case WXK_HOME:
     case WXK_END:
-        m_undo.EndGroup();
+        m_calculator.EndTypingGroup();
         break;
     default:
         break;

@@ -57,26 +57,12 @@ void TallyvoxCalculatorMainFrame::AddUndoToEquationContextMenu()
 #endif
 }
 
-LineUndo::State TallyvoxCalculatorMainFrame::CurrentLineState() const
-{
-    return {m_equationText->GetValue(), m_equationText->GetInsertionPoint()};
-}
-
 void TallyvoxCalculatorMainFrame::OnUndoCommand(wxCommandEvent& event)
 {
-    const std::optional<LineUndo::State> state = event.GetId() == ID_UNDO_LINE ? m_undo.Undo() : m_undo.Redo();
-    if (state)
-        ShowLineState(*state);
-    else
-        wxBell();
-}
-
-void TallyvoxCalculatorMainFrame::ShowLineState(const LineUndo::State& state)
-{
-    m_equationText->ChangeValue(state.text);
-    m_equationText->SetInsertionPoint(state.insertionPoint);
-    if (state.text.empty())
-        ShowCaptions();
-    else
-        PickType();
+    tallyvox::Calculator::Changes changes = event.GetId() == ID_UNDO_LINE ? m_calculator.Undo() : m_calculator.Redo();
+    // The state brought back shows evaluated, or the captions for an empty
+    // line, even where its text is the line's now.
+    if (!changes.refused)
+        changes.results = true;
+    ShowChanges(changes);
 }

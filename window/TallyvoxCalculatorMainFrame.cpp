@@ -52,15 +52,22 @@ constexpr ViewOrder captionOrder =
 
 TallyvoxCalculatorMainFrame::TallyvoxCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos,
                                                          wxSize size, int style)
-    : MacCalculatorMainFrame(parent, id, title, pos, size, style), m_solver()
+    : MacCalculatorMainFrame(parent, id, title, pos, size, style),
+      // A long history takes some milliseconds to read, on a core that the
+      // start of the window keeps busy: it is read in the background once the
+      // window has been drawn, or at once if the user needs it before.
+      m_calculator(tallyvox::history::HistoryFile(tallyvox::history::HistoryFile::DefaultPath()),
+                   tallyvox::history::History::Reading::Later)
 {
-    m_equationText->ChangeValue(wxT("0"));
+    // The window starts with "0" selected in the line and the captions in
+    // the fields.
+    m_calculator.Start("0", tallyvox::defaultPrimitiveType);
+    ShowLine();
     m_equationText->SetSelection(-1, -1);
     m_equationText->Bind(wxEVT_TEXT_PASTE, &TallyvoxCalculatorMainFrame::OnEquationPaste, this);
     m_equationText->Bind(wxEVT_TEXT_MAXLEN, &TallyvoxCalculatorMainFrame::OnEquationFull, this);
     m_historyWatch.Bind(wxEVT_TIMER, &TallyvoxCalculatorMainFrame::WatchHistoryFile, this);
     m_equationText->Bind(wxEVT_KEY_DOWN, &TallyvoxCalculatorMainFrame::OnEquationKey, this);
-    m_undo.Reset(CurrentLineState());
     AddMenus();
     ConnectCopyCommands();
     AddHistoryCommands();
@@ -77,38 +84,45 @@ TallyvoxCalculatorMainFrame::~TallyvoxCalculatorMainFrame() = default;
 
 void TallyvoxCalculatorMainFrame::EquationChanged(wxCommandEvent&)
 {
-    // An edited line is the draft again, whatever it was recalled from.
-    const bool recalled = m_history->Recall().Position() != 0;
-    m_history->Recall().Reset();
-    if (recalled)
-        FollowRecallInHistoryList();
-    if (m_nextChangeIsStep)
-        m_undo.Replaced(CurrentLineState());
-    else
-        m_undo.Typed(CurrentLineState());
+    // The user's edit: what the field now holds goes to the model. The
+    // engine reads the line as UTF-8 bytes.
+    const wxString shown = m_equationText->GetValue();
+    const wxScopedCharBuffer line = shown.ToUTF8(); // of `shown`, which it may point into
+    const auto edit = m_nextChangeIsStep ? tallyvox::Calculator::Edit::Replaced : tallyvox::Calculator::Edit::Typed;
     m_nextChangeIsStep = false;
-    PickType();
+    tallyvox::Calculator::Changes changes = m_calculator.SetLine(
+        std::string(line.data(), line.length()), std::size_t(m_equationText->GetInsertionPoint()), edit);
+    // The field shows the line already.
+    changes.line = false;
+    ShowChanges(changes, EmptyLine::KeepResults);
 }
 
-void TallyvoxCalculatorMainFrame::UpdateBitWidth(wxCommandEvent&)
+void TallyvoxCalculatorMainFrame::UpdateBitWidth(wxCommandEvent& event)
 {
-    // Results computed in another type are not left beside the new one.
-    if (m_equationText->GetValue().empty())
+    // The width list holds the widths of the model's kind, widest first.
+    const tallyvox::PrimitiveTypeInfo& info = tallyvox::InfoOf(m_calculator.Type());
+    const std::vector<std::string_view> widths = typelists::WidthsOf(info.kind);
+    const int chosen = event.GetSelection();
+    if (chosen >= 0 && std::size_t(chosen) < widths.size())
+        m_calculator.SetType(*typelists::TypeOf(info.kind, widths[std::size_t(chosen)]));
+    // Results computed in another type are not left beside the new one; a
+    // choice evaluates the line again, even of the type shown.
+    if (m_calculator.Line().empty())
         ShowCaptions();
     PickType();
 }
 
-void TallyvoxCalculatorMainFrame::ChangeDataType(wxCommandEvent&)
+void TallyvoxCalculatorMainFrame::ChangeDataType(wxCommandEvent& event)
 {
-    // The width list holds the widths of the chosen kind, and the width that
-    // the kind's rule gives stays chosen (TypeLists.h).
-    if (const std::optional<std::string_view> kind = SelectedKind()) {
-        if (const std::optional<std::string_view> before = SelectedWidth())
-            SelectType(typelists::TypeOfKindAfter(*kind, *before));
-        else
-            FillWidthList(*kind);
-    }
-    if (m_equationText->GetValue().empty())
+    // The kind's rule gives the width (TypeLists.h), and the width list then
+    // holds the widths of the chosen kind.
+    const std::vector<std::string_view> kinds = typelists::Kinds();
+    const int chosen = event.GetSelection();
+    if (chosen >= 0 && std::size_t(chosen) < kinds.size())
+        m_calculator.SetType(typelists::TypeOfKindAfter(kinds[std::size_t(chosen)],
+                                                        tallyvox::InfoOf(m_calculator.Type()).width));
+    ShowType();
+    if (m_calculator.Line().empty())
         ShowCaptions();
     PickType();
 }
@@ -127,27 +141,57 @@ std::vector<std::string_view> TallyvoxCalculatorMainFrame::FillWidthList(std::st
     return widths;
 }
 
-void TallyvoxCalculatorMainFrame::SelectType(tallyvox::PrimitiveType type)
+void TallyvoxCalculatorMainFrame::ShowType()
 {
-    const tallyvox::PrimitiveTypeInfo& info = tallyvox::InfoOf(type);
+    const tallyvox::PrimitiveTypeInfo& info = tallyvox::InfoOf(m_calculator.Type());
     const std::vector<std::string_view> kinds = typelists::Kinds();
     for (unsigned n = 0; n < kinds.size(); ++n)
-        if (kinds[n] == info.kind)
+        if (kinds[n] == info.kind && m_kindChoice->GetSelection() != int(n))
             m_kindChoice->SetSelection(int(n));
     const std::vector<std::string_view> widths = FillWidthList(info.kind);
     for (unsigned n = 0; n < widths.size(); ++n)
-        if (widths[n] == info.width)
+        if (widths[n] == info.width && m_widthChoice->GetSelection() != int(n))
             m_widthChoice->SetSelection(int(n));
+}
+
+void TallyvoxCalculatorMainFrame::SelectType(tallyvox::PrimitiveType type)
+{
+    m_calculator.SetType(type);
+    ShowType();
+}
+
+void TallyvoxCalculatorMainFrame::ShowLine()
+{
+    m_equationText->ChangeValue(wxString::FromUTF8(m_calculator.Line()));
+    m_equationText->SetInsertionPoint(long(m_calculator.InsertionPoint()));
+}
+
+void TallyvoxCalculatorMainFrame::ShowChanges(const tallyvox::Calculator::Changes& changes, EmptyLine empty)
+{
+    if (changes.refused)
+        wxBell();
+    if (changes.line)
+        ShowLine();
+    if (changes.type)
+        ShowType();
+    if (changes.results) {
+        if (m_calculator.HasResults())
+            PickType();
+        else if (empty == EmptyLine::ShowCaptions)
+            ShowCaptions();
+    }
+    if (changes.history && m_historyList != nullptr)
+        m_historyList->Refresh();
+    if (changes.recall || changes.history)
+        FollowRecallInHistoryList();
 }
 
 void TallyvoxCalculatorMainFrame::StartWith(tallyvox::PrimitiveType type, const std::optional<std::string>& line)
 {
-    SelectType(type);
-    if (line) {
-        m_equationText->ChangeValue(wxString::FromUTF8(*line));
-        m_equationText->SetInsertionPointEnd();
-    }
     // A line given on the command line is shown evaluated at once.
+    m_calculator.Start(line.value_or(m_calculator.Line()), type);
+    ShowLine();
+    ShowType();
     PickType();
     // The bit panel may have grown for the type (a float's anatomy lines).
     // Its own notice refits the height only after pending events, which
@@ -156,33 +200,10 @@ void TallyvoxCalculatorMainFrame::StartWith(tallyvox::PrimitiveType type, const 
     FixHeightToLayout();
 }
 
-std::optional<std::string_view> TallyvoxCalculatorMainFrame::SelectedKind() const
-{
-    const std::vector<std::string_view> kinds = typelists::Kinds();
-    const int selected = m_kindChoice->GetSelection();
-    if (selected < 0 || unsigned(selected) >= kinds.size())
-        return std::nullopt;
-    return kinds[selected];
-}
-
-std::optional<std::string_view> TallyvoxCalculatorMainFrame::SelectedWidth() const
-{
-    // The width list shows the widths of some kind; its items are found
-    // among all the widths by their text.
-    const wxString shown = m_widthChoice->GetStringSelection();
-    for (std::string_view width : typelists::AllWidths())
-        if (typelists::ItemText(width) == shown)
-            return width;
-    return std::nullopt;
-}
-
 void TallyvoxCalculatorMainFrame::Clear(wxCommandEvent&)
 {
     // A step of its own, which Undo brings back.
-    m_nextChangeIsStep = true;
-    m_equationText->Clear();
-    m_nextChangeIsStep = false;
-    m_undo.Replaced(CurrentLineState());
+    ShowChanges(m_calculator.Clear());
     ShowCaptions();
     m_equationText->SetFocus();
 }
@@ -199,28 +220,14 @@ void TallyvoxCalculatorMainFrame::ShowCaptions()
 
 void TallyvoxCalculatorMainFrame::PickType()
 {
-    if (m_equationText->GetValue().empty())
-        return;
-    const std::optional<std::string_view> kind = SelectedKind();
-    if (!kind)
-        return;
-    // Read once, after the kind.
-    const std::optional<std::string_view> width = SelectedWidth();
-    if (!width)
-        return;
-    if (const std::optional<tallyvox::PrimitiveType> type = typelists::TypeOf(*kind, *width))
-        EvaluateExpression(*type);
+    if (m_calculator.HasResults())
+        EvaluateExpression(m_calculator.Type());
 }
 
-void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType type)
+void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType)
 {
-    // The engine reads the line as UTF-8 bytes.
-    const wxString line = m_equationText->GetValue();
-    const wxScopedCharBuffer equation = line.ToUTF8();
-    const tallyvox::Evaluation evaluation =
-        tallyvox::EvaluateEquation(m_solver, type, std::string(equation.data(), equation.length()));
+    const tallyvox::Evaluation& evaluation = m_calculator.Result();
     const tallyvox::ResultTexts& texts = evaluation.texts;
-
     // Results are shown literally: an "&" in a remainder is not a mnemonic.
     for (tallyvox::ViewIndex view : evaluationOrder)
         m_resultFields[view]->SetLabelText(wxString::FromUTF8(texts[view]));
@@ -229,25 +236,13 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType typ
     FitResultFields();
     m_showingResults = true;
     m_showingError = evaluation.status != tallyvox::SolveStatus::Success;
-    m_lastLine.assign(equation.data(), equation.length());
-    m_lastType = type;
-    m_lastEvaluation = evaluation;
     ShowEvaluationInBitPanel();
-}
-
-std::optional<tallyvox::PrimitiveType> TallyvoxCalculatorMainFrame::SelectedType() const
-{
-    const std::optional<std::string_view> kind = SelectedKind();
-    const std::optional<std::string_view> width = SelectedWidth();
-    if (!kind || !width)
-        return std::nullopt;
-    return typelists::TypeOf(*kind, *width);
 }
 
 void TallyvoxCalculatorMainFrame::AfterFirstDrawing()
 {
     MacCalculatorMainFrame::AfterFirstDrawing();
-    m_history->ReadInBackground();
+    m_calculator.History().ReadInBackground();
 }
 
 void TallyvoxCalculatorMainFrame::GiveWay(int excess)

@@ -1,15 +1,17 @@
-// The calculator window: evaluates the equation line on every edit in the
-// primitive type chosen with the two lists and shows the five result texts.
+// The calculator window: a front end of the calculator's model
+// (tallyvox::Calculator). Every handler tells the model what the user did,
+// and the window then shows what the model says changed: the line, the type
+// in the two lists, the five result fields, the bit panel, the history list
+// and its selection, and the menus' enable states. No widget is read back to
+// learn the line or the type.
 #ifndef TALLYVOX_WINDOW_TALLYVOXCALCULATORMAINFRAME_H
 #define TALLYVOX_WINDOW_TALLYVOXCALCULATORMAINFRAME_H
 
-#include "History.h"
 #include "BitPanel.h"
+#include "Calculator.h"
 #include "HistoryList.h"
-#include "LineUndo.h"
 #include "MacCalculatorMainFrame.h"
 
-#include "EquationSolver.h"
 #include "Evaluation.h"
 
 #include <wx/timer.h>
@@ -61,10 +63,11 @@ public:
     TallyvoxCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size, int style);
     ~TallyvoxCalculatorMainFrame() override;
 
-    bool CanUndoLine() const { return m_undo.CanUndo(); }
-    bool CanRedoLine() const { return m_undo.CanRedo(); }
+    bool CanUndoLine() const { return m_calculator.CanUndo(); }
+    bool CanRedoLine() const { return m_calculator.CanRedo(); }
 
-    // Chooses `type` in the two lists without evaluating.
+    // Chooses `type`, in the model and the two lists, without showing its
+    // results.
     void SelectType(tallyvox::PrimitiveType type);
     // Starts with `type` chosen and, when given, `line` in the equation field
     // instead of "0", and shows the line evaluated.
@@ -91,23 +94,30 @@ protected:
     // panel's anatomy, which then scrolls.
     void GiveWay(int excess) override;
 
-    // Runs the evaluation that matches the kind and width lists; does nothing
-    // for an empty equation line.
+    // Shows the model's evaluation of its line in its type; does nothing for
+    // an empty line.
     void PickType();
 
-    // Evaluates the equation line in `type` and writes the five fields.
+    // Writes the five fields from the model's evaluation (of its line in
+    // `type`, the model's type) and shows it in the bit panel.
     void EvaluateExpression(tallyvox::PrimitiveType type);
 
-    // The type the two lists choose, if they choose one.
-    std::optional<tallyvox::PrimitiveType> SelectedType() const;
+    // Shows in the two lists the model's type.
+    void ShowType();
 
     // Puts the widths of `kind` into the width list unless it holds them
     // already, and returns them; the selection is left to the caller.
     std::vector<std::string_view> FillWidthList(std::string_view kind);
 
-    // The kind and width the lists select, as the engine names them.
-    std::optional<std::string_view> SelectedKind() const;
-    std::optional<std::string_view> SelectedWidth() const;
+    // How an empty line shows: the fields keep the last results when the
+    // line was emptied by typing, and show their captions otherwise (Clear,
+    // Undo, a recalled empty draft, a type chosen for an empty line).
+    enum class EmptyLine { KeepResults, ShowCaptions };
+    // Shows what `changes` says the model changed.
+    void ShowChanges(const tallyvox::Calculator::Changes& changes, EmptyLine empty = EmptyLine::ShowCaptions);
+    // Puts the model's line and insertion point into the equation field,
+    // without a change event.
+    void ShowLine();
 
 private:
     // The Help and About texts (FrameHelp.cpp).
@@ -159,7 +169,6 @@ private:
     // History: Enter in the line, or a copied result, keeps the line with its
     // type; Up, Down and Escape recall; the panel lists what was kept.
     void KeepLine();
-    void Recall(const std::optional<tallyvox::history::RecallCursor::Line>& line);
     void AddHistoryCommands();
     void OnHistoryCommand(wxCommandEvent& event);
     void OnHistoryActivated(wxDataViewEvent& event);
@@ -180,15 +189,13 @@ private:
     void ShowBitsPanel(bool shown);
     void OnBitsCommand(wxCommandEvent& event);
     void ShowEvaluationInBitPanel();
-    void ReplaceLineWithFlip(const std::string& line);
+    // A bit flipped in the panel: the model flips it and the window shows
+    // the new line; why not, when it was refused.
+    std::optional<std::string> FlipBit(unsigned bit);
 
     // Undo and Redo of the line.
     void OnUndoCommand(wxCommandEvent& event);
     void AddUndoToEquationContextMenu();
-    // Puts a state of the line into the field (without a change event) and
-    // shows it evaluated, or the captions for an empty line.
-    void ShowLineState(const LineUndo::State& state);
-    LineUndo::State CurrentLineState() const;
     // The five fields show their captions, as after Clear.
     void ShowCaptions();
 
@@ -199,22 +206,18 @@ private:
     wxTimer m_noticeTimer;
     wxMenu* m_editMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;
-    std::unique_ptr<tallyvox::history::History> m_history;
+    // The line, the type, its evaluation, undo, recall and the history.
+    tallyvox::Calculator m_calculator;
     HistoryList* m_historyList = nullptr;
     wxTimer m_historyWatch;
     BitPanel* m_bitPanel = nullptr;
-    // The last evaluation shown, of the line and type it was computed for.
-    std::string m_lastLine;
-    tallyvox::PrimitiveType m_lastType = tallyvox::defaultPrimitiveType;
-    tallyvox::Evaluation m_lastEvaluation;
-    LineUndo m_undo;
-    // The next change of the line is a step of its own (a paste, Clear).
+    // The next change of the line is a step of its own (a paste).
     bool m_nextChangeIsStep = false;
-    // The fields show an error text (in the Int field) rather than a value.
-    bool m_showingError = false;
-    tallyvox::EquationSolver m_solver;
-    // False while the fields show their captions (at start-up and after Clear).
+    // What the fields show: false while they show their captions (at
+    // start-up, after Clear); an error text (in the Int field) rather than
+    // a value.
     bool m_showingResults = false;
+    bool m_showingError = false;
 };
 
 #endif
