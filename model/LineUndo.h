@@ -7,9 +7,9 @@
 #define TALLYVOX_MODEL_LINEUNDO_H
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace tallyvox {
 
@@ -44,7 +44,8 @@ private:
     enum class Group { None, Inserting, Deleting };
     void Push(const State& state, Group group);
 
-    std::vector<State> m_states{State{}};
+    // Oldest first; a deque, so that forgetting the oldest moves no other.
+    std::deque<State> m_states{State{}};
     std::size_t m_current = 0;
     Group m_grouping = Group::None;
 };
