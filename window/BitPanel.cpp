@@ -671,11 +671,11 @@ void BitPanel::ShowAnatomy(const tallyvox::BitAnatomy& anatomy)
     // Only what changed is set, and the lines keep their places: setting
     // and measuring them is most of the cost of a keystroke while the panel
     // is shown.
-    for (AnatomyLine& line : m_anatomyLines) {
-        wxString text;
-        for (const tallyvox::AnatomyItem& item : items)
-            if (wxString::FromUTF8(item.label.data(), item.label.size()) == line.label)
-                text = wxString::FromUTF8(item.text);
+    // The lines were made from the items of a float's anatomy, which are
+    // the same for every float type and pattern, in the same order.
+    for (std::size_t n = 0; n < m_anatomyLines.size(); ++n) {
+        AnatomyLine& line = m_anatomyLines[n];
+        const wxString text = n < items.size() ? wxString::FromUTF8(items[n].text) : wxString();
         if (line.text == text)
             continue;
         line.text = text;
@@ -734,15 +734,17 @@ void BitPanel::Flip(unsigned bit)
         wxBell();
         return;
     }
-    const tallyvox::FlipResult flip = tallyvox::FlipBit(m_line, m_type, m_evaluation, bit);
-    if (flip.status != tallyvox::FlipStatus::Flipped) {
-        wxBell();
-        ShowStatus(wxString::FromUTF8(flip.message));
+    if (!m_owner.flip)
         return;
-    }
+    // The flipped value comes back through ShowEvaluation, a single bit
+    // selected.
+    const bool ranged = m_ranged;
     m_ranged = false;
-    if (m_owner.lineChanged)
-        m_owner.lineChanged(flip.line);
+    if (const std::optional<std::string> refused = m_owner.flip(bit)) {
+        m_ranged = ranged;
+        if (!refused->empty())
+            ShowStatus(wxString::FromUTF8(*refused));
+    }
 }
 
 void BitPanel::CopyRange()

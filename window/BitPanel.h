@@ -6,9 +6,9 @@
 // The bits are one Tab stop. Left and Right move between bits, Up and Down
 // between rows, Home and End to the ends; Space or a click flips the bit;
 // Shift with an arrow or a click selects a range, which Ctrl+C or the context
-// menu copies as a C expression. The panel asks the engine for the new line
-// (FlipBit) and hands it to its owner, which puts it into the equation field
-// and evaluates it; a pattern without a literal rings the bell and says so.
+// menu copies as a C expression. A flip goes to the panel's owner, whose model
+// gives the new line (FlipBit) and its evaluation, which the panel then shows;
+// a pattern without a literal rings the bell and says so.
 #ifndef TALLYVOX_WINDOW_BITPANEL_H
 #define TALLYVOX_WINDOW_BITPANEL_H
 
@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,13 @@ class BitGrid;
 
 class BitPanel : public wxScrolled<wxPanel> {
 public:
-    // `lineChanged` gets the new line after a flip; `heightChanged` is called
-    // when the panel needs another height (the kind of type changed, or the
-    // rows were rearranged for a new width).
+    // `flip` flips a bit of the value shown: the owner has the model flip it
+    // and shows the new line and its evaluation, or gives why it could not
+    // be flipped (the bell has rung). `heightChanged` is called when the
+    // panel needs another height (the kind of type changed, or the rows were
+    // rearranged for a new width).
     struct Owner {
-        std::function<void(const std::string& line)> lineChanged;
+        std::function<std::optional<std::string>(unsigned bit)> flip;
         std::function<void()> heightChanged;
     };
 

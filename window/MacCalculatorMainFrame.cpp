@@ -1,6 +1,7 @@
 #include "MacCalculatorMainFrame.h"
 
 #include "Accessibility.h"
+#include "Menus.h"
 #include "Evaluation.h"
 #include "TypeLists.h"
 
@@ -68,19 +69,13 @@ MacCalculatorMainFrame::MacCalculatorMainFrame(wxWindow* parent, int id, wxStrin
 
     m_menuBar = new wxMenuBar(0);
     m_helpMenu = new wxMenu(0);
-    wxMenuItem* aboutItem = new wxMenuItem(m_helpMenu, wxID_ABOUT, _("About Tallyvox"),
-                                           _("Get information about Tallyvox"), wxITEM_NORMAL, nullptr);
-    m_helpMenu->Append(aboutItem);
-    wxMenuItem* helpItem = new wxMenuItem(m_helpMenu, wxID_HELP_CONTENTS, _("Help me Tallyvox!\tCTRL+?"),
-                                          _("Click on me for help with using Tallyvox"), wxITEM_NORMAL, nullptr);
-    m_helpMenu->Append(helpItem);
+    menus::AppendItems(m_helpMenu, menus::Menu::Help);
     m_menuBar->Append(m_helpMenu, _("&Help"));
     SetMenuBar(m_menuBar);
 
     BuildControls();
-    accessibility::DescribeControls({m_equationText,
-                                     {m_hexResult, m_intResult, m_floatResult, m_uintResult, m_binaryResult},
-                                     m_typeLabel, m_widthChoice, m_kindChoice});
+    accessibility::DescribeControls({m_equationText, {m_resultFields.begin(), m_resultFields.end()}, m_typeLabel,
+                                     m_widthChoice, m_kindChoice});
     FixHeightToLayout();
     // The toolkit measures some controls with their final font only once they
     // are realized, so the height is fitted again when the window is shown.
@@ -88,8 +83,8 @@ MacCalculatorMainFrame::MacCalculatorMainFrame(wxWindow* parent, int id, wxStrin
     Bind(wxEVT_SIZE, &MacCalculatorMainFrame::OnSizeChanged, this);
 
     Connect(wxEVT_CLOSE_WINDOW, wxCloseEventHandler(MacCalculatorMainFrame::OnClose));
-    Connect(aboutItem->GetId(), wxEVT_COMMAND_MENU_SELECTED, wxCommandEventHandler(MacCalculatorMainFrame::OnAbout));
-    Connect(helpItem->GetId(), wxEVT_COMMAND_MENU_SELECTED, wxCommandEventHandler(MacCalculatorMainFrame::OnHelp));
+    Connect(wxID_ABOUT, wxEVT_COMMAND_MENU_SELECTED, wxCommandEventHandler(MacCalculatorMainFrame::OnAbout));
+    Connect(wxID_HELP_CONTENTS, wxEVT_COMMAND_MENU_SELECTED, wxCommandEventHandler(MacCalculatorMainFrame::OnHelp));
     m_equationText->Connect(wxEVT_COMMAND_TEXT_UPDATED, wxCommandEventHandler(MacCalculatorMainFrame::EquationChanged),
                             nullptr, this);
     m_widthChoice->Connect(wxEVT_COMMAND_CHOICE_SELECTED,
@@ -152,6 +147,10 @@ void MacCalculatorMainFrame::BuildControls()
 
     m_binaryResult = AddResultField(tallyvox::binaryView);
     mainSizer->Add(m_binaryResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
+    m_resultFields = {m_hexResult, m_intResult, m_floatResult, m_uintResult, m_binaryResult};
+    static_assert(tallyvox::hexView == 0 && tallyvox::intView == 1 && tallyvox::floatView == 2
+                      && tallyvox::uintView == 3 && tallyvox::binaryView == 4 && tallyvox::viewCount == 5,
+                  "the fields above by the view each shows, in the view table's order");
 
     mainSizer->Add(0, 0, 1, wxEXPAND, 0);
 

@@ -10,6 +10,8 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
+#include <array>
+
 class wxButton;
 class wxIdleEvent;
 class wxChoice;
@@ -81,6 +83,8 @@ protected:
     wxStaticText* m_uintResult;
     wxStaticLine* m_separator2;
     wxStaticText* m_binaryResult;
+    // The same fields by the view each shows, in the order of the view table.
+    std::array<wxStaticText*, tallyvox::viewCount> m_resultFields{};
     wxStaticText* m_typeLabel;
     wxChoice* m_widthChoice;
     wxChoice* m_kindChoice;

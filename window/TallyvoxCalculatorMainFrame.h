@@ -1,15 +1,17 @@
-// The calculator window: evaluates the equation line on every edit in the
-// primitive type chosen with the two lists and shows the five result texts.
+// The calculator window: a front end of the calculator's model
+// (tallyvox::Calculator). Every handler tells the model what the user did,
+// and the window then shows what the model says changed: the line, the type
+// in the two lists, the five result fields, the bit panel, the history list
+// and its selection, and the menus' enable states. No widget is read back to
+// learn the line or the type.
 #ifndef TALLYVOX_WINDOW_TALLYVOXCALCULATORMAINFRAME_H
 #define TALLYVOX_WINDOW_TALLYVOXCALCULATORMAINFRAME_H
 
-#include "History.h"
 #include "BitPanel.h"
+#include "Calculator.h"
 #include "HistoryList.h"
-#include "LineUndo.h"
 #include "MacCalculatorMainFrame.h"
 
-#include "EquationSolver.h"
 #include "Evaluation.h"
 
 #include <wx/timer.h>
@@ -27,15 +29,12 @@ public:
     // the Help and About texts can be observed without blocking.
     using MessageBoxFunction = std::function<void(const wxString& message, const wxString& caption, long style)>;
 
-    // The Edit menu's items that copy a result field, in the order the fields
-    // are read: Hex, Int, Float, uInt, Binary (accelerators Ctrl+1 to Ctrl+5).
-    enum CopyCommandId {
-        ID_COPY_HEX = wxID_HIGHEST + 1,
-        ID_COPY_INT,
-        ID_COPY_FLOAT,
-        ID_COPY_UINT,
-        ID_COPY_BINARY,
-        ID_UNDO_LINE,
+    // The commands of the menus (see Menus.h) and the panels' controls. The
+    // Edit menu has one item per view that copies its result field, in the
+    // views' order (Ctrl+1 onwards).
+    enum CommandId {
+        ID_COPY_VIEW = wxID_HIGHEST + 1, // one per view
+        ID_UNDO_LINE = ID_COPY_VIEW + int(tallyvox::viewCount),
         ID_REDO_LINE,
         ID_VIEW_HISTORY,
         ID_KEEP_HISTORY,
@@ -43,10 +42,13 @@ public:
         ID_HISTORY_LIST,
         ID_HISTORY_COPY_LINE,
         ID_HISTORY_COPY_VIEW, // one per view, in the views' order
-        ID_HISTORY_DELETE = ID_HISTORY_COPY_VIEW + 5,
+        ID_HISTORY_DELETE = ID_HISTORY_COPY_VIEW + int(tallyvox::viewCount),
         ID_VIEW_BITS,
         ID_BIT_PANEL,
     };
+
+    static constexpr int CopyCommandId(tallyvox::ViewIndex view) { return ID_COPY_VIEW + int(view); }
+    static constexpr int HistoryCopyCommandId(tallyvox::ViewIndex view) { return ID_HISTORY_COPY_VIEW + int(view); }
 
     // Asks a yes-or-no question (message, caption); true for yes.
     // Replaceable so that tests can answer.
@@ -61,10 +63,11 @@ public:
     TallyvoxCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size, int style);
     ~TallyvoxCalculatorMainFrame() override;
 
-    bool CanUndoLine() const { return m_undo.CanUndo(); }
-    bool CanRedoLine() const { return m_undo.CanRedo(); }
+    bool CanUndoLine() const { return m_calculator.CanUndo(); }
+    bool CanRedoLine() const { return m_calculator.CanRedo(); }
 
-    // Chooses `type` in the two lists without evaluating.
+    // Chooses `type`, in the model and the two lists, without showing its
+    // results.
     void SelectType(tallyvox::PrimitiveType type);
     // Starts with `type` chosen and, when given, `line` in the equation field
     // instead of "0", and shows the line evaluated.
@@ -91,26 +94,44 @@ protected:
     // panel's anatomy, which then scrolls.
     void GiveWay(int excess) override;
 
-    // Runs the evaluation that matches the kind and width lists; does nothing
-    // for an empty equation line.
+    // Shows the model's evaluation of its line in its type; does nothing for
+    // an empty line.
     void PickType();
 
-    // Evaluates the equation line in `type` and writes the five fields.
+    // Writes the five fields from the model's evaluation (of its line in
+    // `type`, the model's type) and shows it in the bit panel.
     void EvaluateExpression(tallyvox::PrimitiveType type);
 
-    // The type the two lists choose, if they choose one.
-    std::optional<tallyvox::PrimitiveType> SelectedType() const;
+    // Shows in the two lists the model's type.
+    void ShowType();
 
     // Puts the widths of `kind` into the width list unless it holds them
     // already, and returns them; the selection is left to the caller.
     std::vector<std::string_view> FillWidthList(std::string_view kind);
 
-    // The kind and width the lists select, as the engine names them.
-    std::optional<std::string_view> SelectedKind() const;
-    std::optional<std::string_view> SelectedWidth() const;
+    // How an empty line shows: the fields keep the last results when the
+    // line was emptied by typing, and show their captions otherwise (Clear,
+    // Undo, a recalled empty draft, a type chosen for an empty line).
+    enum class EmptyLine { KeepResults, ShowCaptions };
+    // Shows what `changes` says the model changed.
+    void ShowChanges(const tallyvox::Calculator::Changes& changes, EmptyLine empty = EmptyLine::ShowCaptions);
+    // Puts the model's line and insertion point into the equation field,
+    // without a change event.
+    void ShowLine();
 
 private:
+    // The Help and About texts (FrameHelp.cpp).
+    static wxString HelpText();
+    static wxString AboutText();
+    // The replaceable dialogs and notices (FrameTestHooks.cpp).
     static void ShowMessageBox(const wxString& message, const wxString& caption, long style);
+    static bool MessageBoxReplaced();
+    // Shows the notice through the replacing function if there is one.
+    static bool NoticeByHook(wxWindow* near, const wxString& title, const wxString& text);
+
+    // Makes the File, Edit and View menus from the command table (Menus.cpp)
+    // and binds their commands.
+    void AddMenus();
 
     // Copying a result field: a right-click opens a menu with "Copy", a
     // double-click copies at once. GTK labels have no window of their own, so
@@ -122,7 +143,6 @@ private:
     // The keyboard way: the Edit menu. Its items show whether their field has
     // a result while the menu is open, and are enabled while it is closed so
     // that their accelerators always reach OnCopyCommand.
-    void AddEditMenu();
     void OnCopyCommand(wxCommandEvent& event);
     void OnEditMenuOpen(wxMenuEvent& event);
     void OnEditMenuClose(wxMenuEvent& event);
@@ -149,7 +169,6 @@ private:
     // History: Enter in the line, or a copied result, keeps the line with its
     // type; Up, Down and Escape recall; the panel lists what was kept.
     void KeepLine();
-    void Recall(const std::optional<tallyvox::history::RecallCursor::Line>& line);
     void AddHistoryCommands();
     void OnHistoryCommand(wxCommandEvent& event);
     void OnHistoryActivated(wxDataViewEvent& event);
@@ -170,19 +189,15 @@ private:
     void ShowBitsPanel(bool shown);
     void OnBitsCommand(wxCommandEvent& event);
     void ShowEvaluationInBitPanel();
-    void ReplaceLineWithFlip(const std::string& line);
+    // A bit flipped in the panel: the model flips it and the window shows
+    // the new line; why not, when it was refused.
+    std::optional<std::string> FlipBit(unsigned bit);
 
     // Undo and Redo of the line.
     void OnUndoCommand(wxCommandEvent& event);
     void AddUndoToEquationContextMenu();
-    // Puts a state of the line into the field (without a change event) and
-    // shows it evaluated, or the captions for an empty line.
-    void ShowLineState(const LineUndo::State& state);
-    LineUndo::State CurrentLineState() const;
     // The five fields show their captions, as after Clear.
     void ShowCaptions();
-    void AddFileMenu();
-    void OnQuit(wxCommandEvent& event);
 
     wxStaticText* m_noticeLine = nullptr; // made when the first notice is shown
     wxString m_noticeText;                // the whole text, unwrapped
@@ -191,22 +206,18 @@ private:
     wxTimer m_noticeTimer;
     wxMenu* m_editMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;
-    std::unique_ptr<tallyvox::history::History> m_history;
+    // The line, the type, its evaluation, undo, recall and the history.
+    tallyvox::Calculator m_calculator;
     HistoryList* m_historyList = nullptr;
     wxTimer m_historyWatch;
     BitPanel* m_bitPanel = nullptr;
-    // The last evaluation shown, of the line and type it was computed for.
-    std::string m_lastLine;
-    tallyvox::PrimitiveType m_lastType = tallyvox::defaultPrimitiveType;
-    tallyvox::Evaluation m_lastEvaluation;
-    LineUndo m_undo;
-    // The next change of the line is a step of its own (a paste, Clear).
+    // The next change of the line is a step of its own (a paste).
     bool m_nextChangeIsStep = false;
-    // The fields show an error text (in the Int field) rather than a value.
-    bool m_showingError = false;
-    tallyvox::EquationSolver m_solver;
-    // False while the fields show their captions (at start-up and after Clear).
+    // What the fields show: false while they show their captions (at
+    // start-up, after Clear); an error text (in the Int field) rather than
+    // a value.
     bool m_showingResults = false;
+    bool m_showingError = false;
 };
 
 #endif

@@ -65,6 +65,22 @@ wxString ItemText(std::string_view name)
     return wxGetTranslation(wxString::FromUTF8(name.data(), name.size()));
 }
 
+tallyvox::PrimitiveType TypeOfKindAfter(std::string_view kind, std::string_view widthBefore)
+{
+    const auto bitsOf = [](std::string_view width) {
+        for (const tallyvox::PrimitiveTypeInfo& info : tallyvox::PrimitiveTypes())
+            if (info.width == width)
+                return info.bits;
+        return 0u;
+    };
+    const std::vector<std::string_view> widths = WidthsOf(kind);
+    std::string_view chosen = widths.front();
+    for (std::string_view width : widths) // widest first: the last one that is wide enough
+        if (bitsOf(width) >= bitsOf(widthBefore))
+            chosen = width;
+    return *TypeOf(kind, chosen);
+}
+
 wxString Enumeration(const std::vector<std::string_view>& names)
 {
     wxString text;

@@ -22,6 +22,11 @@ std::vector<std::string_view> AllWidths();
 // The type of a kind and width; none when the kind has no such width.
 std::optional<tallyvox::PrimitiveType> TypeOf(std::string_view kind, std::string_view width);
 
+// The type chosen when the kind list changes to `kind` while `widthBefore`
+// was chosen: a width the kind also has stays; otherwise the narrowest wider
+// one (a float is never narrower than 32 bits), or else the kind's widest.
+tallyvox::PrimitiveType TypeOfKindAfter(std::string_view kind, std::string_view widthBefore);
+
 // A list item as shown: through the translation lookup.
 wxString ItemText(std::string_view name);
 // "a, b or c" of the translated names.

@@ -13,7 +13,8 @@ import sys
 import tempfile
 import unittest
 
-from CalculatorAtspi import VIEWS_OF_128, Atspi, CalculatorSession, key, text_of, wait_until, walk, xdotool
+from CalculatorAtspi import (VIEWS_OF_128, Atspi, CalculatorSession, has_state, key, text_of, wait_until, walk,
+                             xdotool)
 
 # (arguments, exit status, text that starts standard output, text in standard error)
 ANSWERS = [
@@ -82,6 +83,20 @@ class StartsWithLineAndType(CalculatorSession):
         # 44 in unsigned 8 bits, as C's (unsigned char)(-56+100) prints.
         expected = {"Hex": "0x2c", "Int": "44", "Float": "44.000000", "Unsigned int": "+44", "Binary": "0b00101100"}
         self.assertTrue(wait_until(lambda: self.field_texts() == expected), self.field_texts())
+
+    def test_undo_brings_back_the_line_given_not_the_one_replaced(self):
+        # The line given is where the window starts: typing after it and
+        # undoing gives it back, in its type (not the "0" it replaced).
+        equation = self.find_one("text", "Equation")
+        self.click(equation)
+        self.assertTrue(wait_until(lambda: has_state(equation, Atspi.StateType.FOCUSED)), "no focus after a click")
+        key("End")
+        xdotool("type", "--delay", "50", "0")
+        self.assertTrue(wait_until(lambda: text_of(equation) == "-56+1000"), text_of(equation))
+        key("ctrl+z")
+        self.assertTrue(wait_until(lambda: text_of(equation) == "-56+100"), text_of(equation))
+        self.assertTrue(wait_until(lambda: self.field_texts()["Int"] == "44"), self.field_texts())
+        self.assertEqual(self.selected_item("Primitive type kind"), "uInt")
 
 
 class StartsWithBothPanelsAndAFloatType(CalculatorSession):

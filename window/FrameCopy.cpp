@@ -1,0 +1,103 @@
+// Copying a result field: by a double-click, its context menu or the Edit
+// menu's Copy commands and their keys.
+#include "TallyvoxCalculatorMainFrame.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+
+void TallyvoxCalculatorMainFrame::ConnectCopyCommands()
+{
+    for (wxStaticText* field : m_resultFields)
+        field->Bind(wxEVT_LEFT_DCLICK, &TallyvoxCalculatorMainFrame::OnResultDoubleClick, this);
+    Bind(wxEVT_LEFT_DCLICK, &TallyvoxCalculatorMainFrame::OnResultDoubleClick, this);
+    // Context menu events travel up from the fields to the frame.
+    Bind(wxEVT_CONTEXT_MENU, &TallyvoxCalculatorMainFrame::OnResultContextMenu, this);
+}
+
+void TallyvoxCalculatorMainFrame::OnCopyCommand(wxCommandEvent& event)
+{
+    CopyResult(m_resultFields[std::size_t(event.GetId() - ID_COPY_VIEW)]);
+}
+
+void TallyvoxCalculatorMainFrame::OnEditMenuOpen(wxMenuEvent& event)
+{
+    event.Skip();
+    if (event.GetMenu() != m_editMenu)
+        return;
+    for (const tallyvox::ViewInfo& view : tallyvox::views)
+        m_editMenu->Enable(CopyCommandId(view.index), HasResult(m_resultFields[view.index]));
+    m_editMenu->Enable(ID_UNDO_LINE, m_calculator.CanUndo());
+    m_editMenu->Enable(ID_REDO_LINE, m_calculator.CanRedo());
+}
+
+void TallyvoxCalculatorMainFrame::OnEditMenuClose(wxMenuEvent& event)
+{
+    event.Skip();
+    if (event.GetMenu() != m_editMenu)
+        return;
+    for (const tallyvox::ViewInfo& view : tallyvox::views)
+        m_editMenu->Enable(CopyCommandId(view.index), true);
+    m_editMenu->Enable(ID_UNDO_LINE, true);
+    m_editMenu->Enable(ID_REDO_LINE, true);
+}
+
+wxStaticText* TallyvoxCalculatorMainFrame::ResultFieldAt(const wxPoint& screenPosition) const
+{
+    for (wxStaticText* field : m_resultFields)
+        if (field->GetScreenRect().Contains(screenPosition))
+            return field;
+    return nullptr;
+}
+
+void TallyvoxCalculatorMainFrame::OnResultContextMenu(wxContextMenuEvent& event)
+{
+    wxPoint position = event.GetPosition();
+    if (position == wxDefaultPosition) // from the keyboard: no pointer position
+        position = wxGetMousePosition();
+    const wxStaticText* field = ResultFieldAt(position);
+    if (field == nullptr) {
+        event.Skip();
+        return;
+    }
+    wxMenu menu;
+    menu.Append(wxID_COPY, _("Copy"));
+    menu.Enable(wxID_COPY, HasResult(field));
+    if (GetPopupMenuSelectionFromUser(menu, ScreenToClient(position)) == wxID_COPY)
+        CopyResult(field);
+}
+
+void TallyvoxCalculatorMainFrame::OnResultDoubleClick(wxMouseEvent& event)
+{
+    const wxWindow* clicked = static_cast<wxWindow*>(event.GetEventObject());
+    const wxStaticText* field = ResultFieldAt(clicked->ClientToScreen(event.GetPosition()));
+    if (field == nullptr || !CopyResult(field))
+        event.Skip();
+}
+
+bool TallyvoxCalculatorMainFrame::HasResult(const wxStaticText* field) const
+{
+    // An error text in the Int field is a message, not a result; the rest of
+    // the line in the Binary field can be copied.
+    if (m_showingError && field == m_intResult)
+        return false;
+    return m_showingResults && !field->GetLabelText().empty();
+}
+
+bool TallyvoxCalculatorMainFrame::CopyResult(const wxStaticText* field)
+{
+    if (!HasResult(field))
+        return false;
+    bool copied = false;
+    {
+        wxClipboardLocker clipboard;
+        if (!clipboard)
+            return false;
+        copied = wxTheClipboard->SetData(new wxTextDataObject(m_resultFitter.FullText(field)));
+    }
+    // A copied result is a result the user wanted: its line is kept.
+    if (copied)
+        KeepLine();
+    return copied;
+}
