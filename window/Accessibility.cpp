@@ -49,8 +49,8 @@ void RelateLabel(wxWindow* label, wxWindow* control)
 
 wxString ResultViewName(int fieldId)
 {
-    const int view = fieldId - MacCalculatorMainFrame::ID_HEX_RESULT;
-    if (view < 0 || view >= int(tallyvox::views.size()))
+    const tallyvox::ViewIndex view = MacCalculatorMainFrame::ViewOfFieldId(fieldId);
+    if (view == tallyvox::viewCount)
         return wxString();
     return wxString::FromUTF8(tallyvox::views[view].accessibleName);
 }

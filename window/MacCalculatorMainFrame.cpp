@@ -147,10 +147,24 @@ void MacCalculatorMainFrame::BuildControls()
 
     m_binaryResult = AddResultField(tallyvox::binaryView);
     mainSizer->Add(m_binaryResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
-    m_resultFields = {m_hexResult, m_intResult, m_floatResult, m_uintResult, m_binaryResult};
-    static_assert(tallyvox::hexView == 0 && tallyvox::intView == 1 && tallyvox::floatView == 2
-                      && tallyvox::uintView == 3 && tallyvox::binaryView == 4 && tallyvox::viewCount == 5,
-                  "the fields above by the view each shows, in the view table's order");
+    m_resultFields[tallyvox::hexView] = m_hexResult;
+    m_resultFields[tallyvox::intView] = m_intResult;
+    m_resultFields[tallyvox::floatView] = m_floatResult;
+    m_resultFields[tallyvox::uintView] = m_uintResult;
+    m_resultFields[tallyvox::binaryView] = m_binaryResult;
+    // Any further view of the table has a field of its own under these, two
+    // to a row in the table's order; those of the optional group start hidden.
+    if (tallyvox::viewCount > tallyvox::binaryView + 1) {
+        wxGridSizer* further = new wxGridSizer(2, 0, 0);
+        for (std::size_t view = tallyvox::binaryView + 1; view < tallyvox::viewCount; ++view) {
+            wxStaticText* field = AddResultField(tallyvox::ViewIndex(view));
+            m_resultFields[view] = field;
+            further->Add(field, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
+            if (tallyvox::views[view].group != tallyvox::ViewGroup::Main)
+                further->Hide(field);
+        }
+        mainSizer->Add(further, 0, wxEXPAND, 0);
+    }
 
     mainSizer->Add(0, 0, 1, wxEXPAND, 0);
 

@@ -48,9 +48,23 @@ public:
     // readable size; otherwise the width at which they do.
     static constexpr int minimumWidth = 500;
 
-    // The result fields' IDs are in the order of the engine's views.
-    static constexpr int ResultFieldId(tallyvox::ViewIndex view) { return ID_HEX_RESULT + int(view); }
-    static_assert(ID_BINARY_RESULT - ID_HEX_RESULT + 1 == int(tallyvox::views.size()), "one field per view");
+    // The result fields' IDs are in the order of the engine's views: the
+    // five of the first start from ID_HEX_RESULT, any further view's from
+    // ID_FURTHER_RESULT on.
+    static constexpr int ID_FURTHER_RESULT = 1100;
+    static constexpr int ResultFieldId(tallyvox::ViewIndex view)
+    {
+        return view <= tallyvox::binaryView ? ID_HEX_RESULT + int(view) : ID_FURTHER_RESULT + int(view);
+    }
+    // The view of a result field's ID, or viewCount for another control.
+    static constexpr tallyvox::ViewIndex ViewOfFieldId(int id)
+    {
+        for (std::size_t view = 0; view < tallyvox::viewCount; ++view)
+            if (ResultFieldId(tallyvox::ViewIndex(view)) == id)
+                return tallyvox::ViewIndex(view);
+        return tallyvox::viewCount;
+    }
+    static_assert(ID_BINARY_RESULT - ID_HEX_RESULT == int(tallyvox::binaryView), "the five fields by their views");
 
     MacCalculatorMainFrame(wxWindow* parent, int id, wxString title, wxPoint pos, wxSize size, int style);
     ~MacCalculatorMainFrame() override;
