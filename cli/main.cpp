@@ -1,5 +1,6 @@
 // tallyvox-cli: evaluates equations like the calculator window and prints
 // the five result texts, or one JSON object per equation.
+#include "OptionParser.h"
 #include "Evaluation.h"
 #include "History.h"
 #include "Interactive.h"
@@ -9,17 +10,15 @@
 #include "Printer.h"
 #include "Version.h"
 
-#include <boost/program_options.hpp>
-
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-namespace po = boost::program_options;
 using tallyvox::cli::LineReader;
 
 namespace {
@@ -131,59 +130,6 @@ std::string Help()
     return help;
 }
 
-bool IsLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Lets expressions such as "-1+2" or "--5" stand on the command line without
-// "--": only "-x..." and "--word..." are options.
-std::vector<po::option> ExpressionsStartingWithMinus(std::vector<std::string>& args)
-{
-    const std::string& arg = args.front();
-    const bool looksLikeOption = arg == "--" || (arg.size() >= 2 && arg[0] == '-' && IsLetter(arg[1]))
-        || (arg.size() >= 3 && arg[0] == '-' && arg[1] == '-' && IsLetter(arg[2]));
-    if (arg.size() < 2 || arg[0] != '-' || looksLikeOption)
-        return {};
-    po::option expression("expression", {arg});
-    expression.original_tokens.push_back(arg);
-    args.erase(args.begin());
-    return {expression};
-}
-
-// The option of `error` named as it was typed ("-t", "--ty"), not by its
-// long name.
-std::string AsTyped(const po::error& error, const po::options_description& options, int argc, char** argv)
-{
-    std::string message = error.what();
-    const auto* named = dynamic_cast<const po::error_with_option_name*>(&error);
-    if (!named)
-        return message;
-    const std::string canonical = named->get_option_name(); // "--type"
-    const po::option_description* const option
-        = canonical.size() > 2 ? options.find_nothrow(canonical.substr(2), false) : nullptr;
-    if (!option)
-        return message;
-    const std::string shortName = option->canonical_display_name(po::command_line_style::allow_dash_for_short);
-    std::string typed;
-    for (int i = 1; i < argc && typed.empty(); ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--")
-            break;
-        const std::string name = arg.substr(0, arg.find('='));
-        if (name.size() > 2 && name.compare(0, 2, "--") == 0 && canonical.compare(0, name.size(), name) == 0)
-            typed = name;
-        else if (shortName.size() == 2 && arg.size() >= 2 && arg[0] == '-' && arg[1] != '-'
-            && arg.compare(0, 2, shortName) == 0)
-            typed = shortName;
-    }
-    const std::string quoted = "'" + canonical + "'";
-    const std::size_t at = message.find(quoted);
-    if (!typed.empty() && at != std::string::npos)
-        message.replace(at, quoted.size(), "'" + typed + "'");
-    return message;
-}
-
 // Says why writing the results failed; a reader that went away (a closed
 // pipe) ends the run quietly.
 int WriteFailed(const tallyvox::cli::Output& output)
@@ -200,63 +146,41 @@ int main(int argc, char** argv)
     // A closed output pipe is noticed as a failed write and ends the run quietly.
     std::signal(SIGPIPE, SIG_IGN);
 
-    po::options_description visible("Options");
-    visible.add_options()("help,h", "show help")("version,V", "show version")(
-        "type,t", po::value<std::string>()->default_value(std::string(DefaultTypeName())), "primitive type")("json", "JSON output")(
-        "interactive,i", "interactive session")("no-history", "keep nothing in the history file");
-    visible.add_options()("bits", "what the bits of each value mean");
-    po::options_description all;
-    all.add(visible).add_options()("expression", po::value<std::vector<std::string>>()->composing());
-    po::positional_options_description positional;
-    positional.add("expression", -1);
+    namespace commandline = tallyvox::commandline;
+    const std::vector<commandline::Option> optionTable = {commandline::helpOption, commandline::versionOption,
+        commandline::typeOption, {"json", 0, {}}, {"interactive", 'i', {}}, {"no-history", 0, {}}, {"bits", 0, {}}};
+    const std::optional<commandline::Arguments> options
+        = commandline::Parse("tallyvox-cli", usage, optionTable, argc, argv);
+    if (!options)
+        return commandline::usageErrorStatus;
 
-    po::variables_map options;
-    try {
-        po::store(po::command_line_parser(argc, argv)
-                      .options(all)
-                      .positional(positional)
-                      .extra_style_parser(ExpressionsStartingWithMinus)
-                      .run(),
-            options);
-        po::notify(options);
-    } catch (const po::error& error) {
-        std::cerr << "tallyvox-cli: " << AsTyped(error, visible, argc, argv) << '\n' << usage
-                  << "\nTry 'tallyvox-cli --help'.\n";
-        return 2;
-    }
-
-    if (options.count("help")) {
+    if (options->Has("help")) {
         std::cout << usage << '\n' << Help();
         return 0;
     }
-    if (options.count("version")) {
+    if (options->Has("version")) {
         std::cout << "tallyvox-cli " << tallyvox::version << '\n';
         return 0;
     }
-    const std::string typeName = options["type"].as<std::string>();
-    const auto type = tallyvox::PrimitiveTypeFromName(typeName);
-    if (!type) {
-        std::cerr << "tallyvox-cli: unknown type '" << typeName << "'\n"
-                  << usage << "\nThe types are: " << tallyvox::PrimitiveTypeNames()
-                  << "\nTry 'tallyvox-cli --help'.\n";
-        return 2;
-    }
+    const tallyvox::PrimitiveType type = options->type.value_or(tallyvox::defaultPrimitiveType);
+    const bool json = options->Has("json");
+    const std::vector<std::string>& lines = options->words;
 
     const bool atTerminal = isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
-    if (options.count("interactive") || (atTerminal && !options.count("expression") && !options.count("json")))
-        return tallyvox::cli::RunInteractive(*type, options.count("no-history") == 0);
+    if (options->Has("interactive") || (atTerminal && lines.empty() && !json))
+        return tallyvox::cli::RunInteractive(type, !options->Has("no-history"));
 
     // Results go out in large writes: when much has collected, before the
     // tool waits for more input, and at the end. A line typed at a terminal,
     // or written by a program that then waits for the answer, is answered at
     // once; a file or a busy pipe goes through without a write per line.
     tallyvox::cli::Output output(STDOUT_FILENO, STDERR_FILENO);
-    tallyvox::cli::Printer printer(*type, options.count("json") > 0, output, isatty(STDERR_FILENO) == 1);
-    printer.ShowAnatomy(options.count("bits") > 0);
+    tallyvox::cli::Printer printer(type, json, output, isatty(STDERR_FILENO) == 1);
+    printer.ShowAnatomy(options->Has("bits"));
     bool allGood = true;
 
-    if (options.count("expression")) {
-        for (const std::string& equation : options["expression"].as<std::vector<std::string>>()) {
+    if (!lines.empty()) {
+        for (const std::string& equation : lines) {
             allGood = printer.Evaluate(equation, tallyvox::CountCharacters(equation)) && allGood;
             if (!output.ResultDone())
                 return WriteFailed(output);

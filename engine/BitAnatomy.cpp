@@ -1,5 +1,7 @@
 #include "BitAnatomy.h"
 
+#include "BitPattern.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,11 +11,6 @@
 namespace tallyvox {
 
 namespace {
-
-std::uint64_t WidthMask(unsigned bits)
-{
-    return bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
-}
 
 // A non-negative integer in base 10^9, least significant limb first: the
 // decimal digits of m * 2^e and m * 5^k come out without any division of a
@@ -77,8 +74,6 @@ private:
     static constexpr std::uint64_t base = 1000000000;
     std::vector<std::uint32_t> m_limbs;
 };
-
-constexpr char hexDigits[] = "0123456789abcdef";
 
 // `value`'s hexadecimal digits, `count` of them with leading zeros, then the
 // trailing zeros dropped.

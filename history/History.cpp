@@ -1,6 +1,7 @@
 #include "History.h"
 
 #include "CharacterCount.h"
+#include "WriteAll.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,24 +85,6 @@ bool ReadAt(int fd, char* buffer, std::size_t size, off_t offset, std::size_t& g
         else if (count == 0)
             break;
         else if (errno != EINTR)
-            return false;
-    }
-    return true;
-}
-
-// Writes all of `text` in one write(2) when it can; false with errno set when
-// it could not be written whole.
-bool WriteWhole(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t count = write(fd, text.data(), text.size());
-        if (count > 0)
-            text.remove_prefix(static_cast<std::size_t>(count));
-        else if (count == 0)
-            errno = ENOSPC;
-        else if (errno == EINTR)
-            continue;
-        if (count <= 0)
             return false;
     }
     return true;
@@ -663,7 +646,7 @@ bool HistoryFile::AppendLocked(const Entry& entry)
     if (got == 1 && last != '\n')
         record = "\n";
     record += EncodeEntry(entry);
-    if (!WriteWhole(m_dataFd, record)) {
+    if (!WriteAll(m_dataFd, record)) {
         const int error = errno;
         // Cut off what part of the line went in, so that the next append
         // does not join it. Nobody else writes while the lock is held.
@@ -731,7 +714,7 @@ bool HistoryFile::Replace(const std::string& kept)
     const int out = mkostemp(temporary.data(), O_CLOEXEC);
     if (out < 0)
         return Fail("write", errno);
-    const bool written = fchmod(out, 0600) == 0 && WriteWhole(out, kept) && fsync(out) == 0;
+    const bool written = fchmod(out, 0600) == 0 && WriteAll(out, kept) && fsync(out) == 0;
     const int writeError = errno;
     if (close(out) != 0 || !written || rename(temporary.c_str(), m_path.c_str()) != 0) {
         const int error = written ? errno : writeError;
