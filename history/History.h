@@ -42,6 +42,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -174,9 +175,17 @@ private:
     bool AppendLocked(const Entry& entry);
     // Rewrites the file to its newest valid entries when it needs it.
     bool Compact(off_t size);
-    // Puts `kept` in place of the file: a temporary file, fsync, rename.
-    bool Replace(const std::string& kept);
-    void Remember(off_t size);
+    // The newest maxEntries valid entries of the file at `fd` up to `size`
+    // (read from its end), oldest first; nothing after a read error, which
+    // turns the file off.
+    std::optional<std::vector<Entry>> ReadTail(int fd, off_t size);
+    // Puts `entries` in place of the file: a temporary file, fsync, rename.
+    // The size of the new file, or nothing when it could not be written.
+    std::optional<off_t> Replace(const std::vector<Entry>& entries);
+    // What the file is now, as this object saw it: `info` of the file and
+    // the size it has read or written up to.
+    void Remember(const struct stat& info, off_t size);
+    void Remember(off_t size); // of the open data file
 
     std::string m_path;
     int m_lockFd = -1;
