@@ -31,6 +31,7 @@ public:
 
 private:
     void JsonStart(const std::string& equation);
+    void JsonError(SolveStatus status);
     void PrintTooLong(const std::string& equation, std::size_t length);
     void PrintJson(const std::string& equation, const Evaluation& result);
     void PrintPlain(const std::string& equation, const Evaluation& result);

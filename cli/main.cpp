@@ -1,11 +1,12 @@
 // tallyvox-cli: evaluates equations like the calculator window and prints
 // the five result texts, or one JSON object per equation.
-#include "OptionParser.h"
+#include "BitAnatomy.h"
 #include "Evaluation.h"
 #include "History.h"
 #include "Interactive.h"
 #include "Limits.h"
 #include "LineReader.h"
+#include "OptionParser.h"
 #include "Output.h"
 #include "Printer.h"
 #include "Version.h"
@@ -50,18 +51,18 @@ Options:
   -V, --version  show the version and exit
 
 Plain output: five lines "Hex: ...", "Int: ...", "Float: ...", "uInt: ...",
-"Binary: ...". Errors go to standard error: "Equation Error at: REST" for a
+"Binary: ...". Errors go to standard error: "@SYNTAX_TEXT@ REST" for a
 line that does not parse (REST is the text from where parsing stopped; it is
-empty when the line ended too early), "Division by zero", or a refusal of an
+empty when the line ended too early), "@DIVISION_TEXT@", or a refusal of an
 equation longer than @LIMIT@ characters (UTF-8 characters; a byte that is not
 part of valid UTF-8 counts as one).
 
 JSON output, keys in this order:
   {"expression": E, "type": T, "ok": true, "hex": ..., "int": ..., "float": ...,
    "uint": ..., "binary": ...}
-  {"expression": E, "type": T, "ok": false, "error": "syntax", "remainder": R}
-  {"expression": E, "type": T, "ok": false, "error": "division by zero"}
-  {"expression": E, "type": T, "ok": false, "error": "too long", "length": N}
+  {"expression": E, "type": T, "ok": false, "error": "@SYNTAX@", "remainder": R}
+  {"expression": E, "type": T, "ok": false, "error": "@DIVISION@"}
+  {"expression": E, "type": T, "ok": false, "error": "@TOO_LONG@", "length": N}
 (E of a line longer than @KEPT@ bytes holds its first @KEPT@ bytes.)
 Input bytes that are not valid UTF-8 are written as U+FFFD (the replacement
 character) in JSON strings; plain output copies bytes unchanged. A NUL byte
@@ -71,23 +72,8 @@ With --bits each answer goes on with what its bits mean, one line "Label: ..."
 or one JSON member per item, after the five texts:
   Label            JSON key         Meaning
   Integer types:
-  Set bits         set_bits         number of 1 bits
-  Highest set bit  highest_set_bit  index of the highest 1 bit (bit 0 lowest)
-  Lowest set bit   lowest_set_bit   index of the lowest 1 bit
-  Float types (IEEE 754):
-  Sign             sign             "+" or "-"
-  Exponent         exponent         unbiased; -126 or -1022 for 0 and subnormals
-  Stored exponent  stored_exponent  the exponent field as stored
-  Significand      significand      exact decimal value of 1.mmm (0.mmm)
-  Class            class            zero, subnormal, normal, infinity,
-                                    quiet NaN or signalling NaN
-  Payload          payload          of a NaN: the mantissa less its top bit
-  Exact value      exact            the exact decimal value, every digit
-  Hex float        hex_float        as C's printf("%a") prints it
-  Ulp              ulp              exact distance from |x| to the next value
-                                    up (for the largest value: its spacing)
-  Ulp hex float    ulp_hex_float    the same ulp as printf("%a") prints it
-An item that does not apply is "none", in JSON null; counts and exponents
+@INTEGER_ITEMS@  Float types (IEEE 754):
+@FLOAT_ITEMS@An item that does not apply is "none", in JSON null; counts and exponents
 are JSON numbers, the rest strings.
 
 Exit status: 0 when every equation evaluated, 1 when any failed, 2 for a
@@ -113,7 +99,23 @@ std::string_view DefaultTypeName()
     return tallyvox::PrimitiveTypeName(tallyvox::defaultPrimitiveType);
 }
 
-// The help text with the engine's type names in place.
+// The rows of the help's table of anatomy items: label, JSON key, meaning.
+template <std::size_t count>
+std::string AnatomyRows(const tallyvox::AnatomyName (&names)[count])
+{
+    constexpr std::size_t column = 17;
+    std::string rows;
+    for (const tallyvox::AnatomyName& name : names) {
+        rows += "  " + std::string(name.label) + std::string(column - name.label.size(), ' ');
+        rows += std::string(name.jsonKey) + std::string(column - name.jsonKey.size(), ' ');
+        for (const char c : name.meaning)
+            rows += c == '\n' ? "\n" + std::string(2 + 2 * column, ' ') : std::string(1, c);
+        rows += '\n';
+    }
+    return rows;
+}
+
+// The help text with the engine's type names and anatomy items in place.
 std::string Help()
 {
     std::string help = helpText;
@@ -123,6 +125,14 @@ std::string Help()
     };
     replace("@INTERACTIVE@", tallyvox::cli::InteractiveHelp());
     replace("@TYPES@", tallyvox::PrimitiveTypeNames());
+    using tallyvox::SolveStatus;
+    replace("@SYNTAX@", tallyvox::TextsOf(SolveStatus::SyntaxError).jsonCode);
+    replace("@DIVISION@", tallyvox::TextsOf(SolveStatus::DivisionByZero).jsonCode);
+    replace("@TOO_LONG@", tallyvox::TextsOf(SolveStatus::TooLong).jsonCode);
+    replace("@SYNTAX_TEXT@", tallyvox::TextsOf(SolveStatus::SyntaxError).text);
+    replace("@DIVISION_TEXT@", tallyvox::TextsOf(SolveStatus::DivisionByZero).text);
+    replace("@INTEGER_ITEMS@", AnatomyRows(tallyvox::integerAnatomyNames));
+    replace("@FLOAT_ITEMS@", AnatomyRows(tallyvox::floatAnatomyNames));
     replace("@DEFAULT@", DefaultTypeName());
     replace("@LIMIT@", std::to_string(tallyvox::maxEquationLength));
     replace("@KEPT@", std::to_string(tallyvox::cli::blockSize));

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace tallyvox {
 
@@ -29,6 +30,29 @@ enum class SolveStatus {
     DivisionByZero, // the line parsed, but an integer division or remainder by zero was computed
     TooLong,        // the line has more than maxEquationLength characters and was not parsed
 };
+
+// How the programs name a failure: the text the window and the command-line
+// tool show (of TooLong the start of the refusal, texts::EquationTooLong) and
+// the "error" code of the tool's JSON output.
+struct FailureTexts {
+    SolveStatus status;
+    std::string_view text;
+    std::string_view jsonCode;
+};
+inline constexpr FailureTexts failureTexts[] = {
+    {SolveStatus::SyntaxError, "Equation Error at:", "syntax"},
+    {SolveStatus::DivisionByZero, "Division by zero", "division by zero"},
+    {SolveStatus::TooLong, "Equation too long", "too long"},
+};
+
+// The texts of a failure; of Success, empty texts.
+constexpr FailureTexts TextsOf(SolveStatus status)
+{
+    for (const FailureTexts& texts : failureTexts)
+        if (texts.status == status)
+            return texts;
+    return {status, {}, {}};
+}
 
 class EquationSolver {
 public:

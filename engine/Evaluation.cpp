@@ -101,7 +101,7 @@ std::string FloatExponentText(const Evaluation& evaluation)
 
 std::string texts::EquationTooLong(std::size_t length)
 {
-    return "Equation too long: " + std::to_string(length) + " characters, at most "
+    return std::string(TextsOf(SolveStatus::TooLong).text) + ": " + std::to_string(length) + " characters, at most "
         + std::to_string(maxEquationLength) + " are accepted";
 }
 

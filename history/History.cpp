@@ -483,6 +483,20 @@ std::string HistoryFile::DefaultPath()
     return folder + "/tallyvox/history.jsonl";
 }
 
+std::string HistoryFile::ShownPath(const std::string& path)
+{
+    const char* const home = std::getenv("HOME");
+    if (!home || home[0] != '/')
+        return path;
+    std::string folder = home;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.size() > 1 && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0
+        && path[folder.size()] == '/')
+        return "~" + path.substr(folder.size());
+    return path;
+}
+
 bool HistoryFile::Fail(const char* what, int error)
 {
     return FailWith("cannot " + std::string(what) + " " + m_path + ": " + std::strerror(error));

@@ -138,6 +138,9 @@ public:
     // XDG_STATE_HOME is unset, empty or not absolute; empty when neither it
     // nor HOME (or the password database) gives an absolute folder.
     static std::string DefaultPath();
+    // `path` as a help text shows it to its user: the home folder ($HOME)
+    // at its start as "~" ("~/.local/state/tallyvox/history.jsonl").
+    static std::string ShownPath(const std::string& path);
 
     const std::string& Path() const { return m_path; }
     // False once a failure has turned the file off (or without a path).

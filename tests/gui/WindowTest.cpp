@@ -549,7 +549,9 @@ TEST_F(CalculatorWindow, ClearEmptiesTheLineAndRestoresTheCaptions)
 
 TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
 {
-    const wxString helpText = "Help! I found this cool calculator but what can I do?\n"
+    // The history file is where $XDG_STATE_HOME says (a folder of this run).
+    const wxString historyFile = wxString(std::getenv("XDG_STATE_HOME")) + "/tallyvox/history.jsonl";
+    const wxString helpText = wxString("Help! I found this cool calculator but what can I do?\n"
                               "Well, Tallyvox supports just about anything you could to do in a single line of c "
                               "code including:\n"
                               "Int: 130 Hex: 0xff Float: 1.5 Binary: 0b1011\n\n"
@@ -580,7 +582,7 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
                               "Clear, a paste) and Ctrl+Shift+Z or Ctrl+Y redoes it. Ctrl+Q quits.\n"
                               "\nHistory: Enter, or copying a result, keeps the line with its type. Up and Down "
                               "recall kept lines with their type; Escape brings back what you were typing. View > "
-                              "History (Ctrl+H) lists them. They are saved in ~/.local/state/tallyvox/history.jsonl, "
+                              "History (Ctrl+H) lists them. They are saved in ") + historyFile + ", "
                               "shared with tallyvox-cli. Edit > Keep History turns saving off; what is already saved "
                               "stays until Edit > Clear History.\n"
                               "\nBits: View > Bits (Ctrl+B) shows the bits of the result under the Binary field, "

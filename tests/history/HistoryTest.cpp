@@ -678,6 +678,22 @@ TEST(HistoryPath, FollowsXdgStateHome)
     }
     unsetenv("XDG_STATE_HOME");
     EXPECT_EQ(HistoryFile::DefaultPath(), "/home/ann/.local/state/tallyvox/history.jsonl");
+    // As a help text shows it: the home folder as "~", and only a whole one.
+    const struct {
+        const char* home;
+        const char* path;
+        const char* shown;
+    } shown[] = {
+        {"/home/ann", "/home/ann/.local/state/tallyvox/history.jsonl", "~/.local/state/tallyvox/history.jsonl"},
+        {"/home/ann/", "/home/ann/st/tallyvox/history.jsonl", "~/st/tallyvox/history.jsonl"},
+        {"/home/ann", "/home/anna/st/tallyvox/history.jsonl", "/home/anna/st/tallyvox/history.jsonl"},
+        {"/home/ann", "/var/st/tallyvox/history.jsonl", "/var/st/tallyvox/history.jsonl"},
+        {"/", "/var/st/tallyvox/history.jsonl", "/var/st/tallyvox/history.jsonl"},
+    };
+    for (const auto& c : shown) {
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(HistoryFile::ShownPath(c.path), c.shown) << c.home << " " << c.path;
+    }
     home ? setenv("HOME", home, 1) : unsetenv("HOME");
     if (!saved.empty())
         setenv("XDG_STATE_HOME", saved.c_str(), 1);
