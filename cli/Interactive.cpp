@@ -458,7 +458,7 @@ bool Session::Insert(std::wstring_view text, wchar_t* character)
 {
     if (text.empty())
         return false;
-    if (LineLength() + text.size() > maxEquationLength) {
+    if (TooLongToEvaluate(LineLength() + text.size())) {
         m_refused += text.size();
         return false;
     }
@@ -618,7 +618,7 @@ int Session::ReadPaste(wchar_t* character)
         add(std::string_view(&byte, 1));
     }
     std::wstring line = text.size() <= kept ? LineText(text) : std::wstring();
-    if (text.size() > kept || LineLength() + line.size() > maxEquationLength) {
+    if (text.size() > kept || TooLongToEvaluate(LineLength() + line.size())) {
         m_refused += text.size() > kept ? counter.Count() : line.size();
         return readOn; // the refusal shows with the next frame
     }

@@ -35,7 +35,7 @@ bool Printer::Evaluate(const std::string& equation, std::size_t length)
 {
     // The engine refuses such a line too, but only the caller knows the whole
     // length of a line of which it kept the beginning.
-    if (length > maxEquationLength) {
+    if (TooLongToEvaluate(length)) {
         PrintTooLong(equation, length);
         return false;
     }

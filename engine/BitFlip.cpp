@@ -177,7 +177,7 @@ FlipResult FlipBit(const std::string& line, PrimitiveType type, const Evaluation
         }
     }
     const std::size_t length = CountCharacters(newLine);
-    if (length > maxEquationLength)
+    if (TooLongToEvaluate(length))
         return Refused(line, bits, FlipStatus::NotFlipped, texts::EquationTooLong(length));
     FlipResult result;
     result.status = FlipStatus::Flipped;

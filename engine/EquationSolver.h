@@ -23,6 +23,13 @@ namespace tallyvox {
 // has at most this many bytes that can be parsed, and no deeper nesting.
 constexpr std::size_t maxEquationLength = 500;
 
+// Whether a line of `characters` characters is refused: the one test of the
+// limit, for every front end that refuses a line before it is evaluated.
+constexpr bool TooLongToEvaluate(std::size_t characters)
+{
+    return characters > maxEquationLength;
+}
+
 // How the last call of Solve ended.
 enum class SolveStatus {
     Success,        // the whole line parsed; the result was written

@@ -405,7 +405,7 @@ std::optional<Entry> DecodeEntry(std::string_view record)
         return std::nullopt;
     const auto type = PrimitiveTypeFromName(reader.typeName);
     const std::string& line = reader.entry.line;
-    if (!type || line.empty() || line.find('\0') != std::string::npos || CountCharacters(line) > maxEquationLength)
+    if (!type || line.empty() || line.find('\0') != std::string::npos || TooLongToEvaluate(CountCharacters(line)))
         return std::nullopt;
     reader.entry.type = *type;
     return std::move(reader.entry);
