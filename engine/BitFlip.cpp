@@ -3,6 +3,7 @@
 #include "Arithmetic.h"
 #include "BitAnatomy.h"
 #include "BitPattern.h"
+#include "FloatArithmetic.h"
 #include "CharacterCount.h"
 #include "RealLiteral.h"
 
