@@ -1,5 +1,5 @@
-// tallyvox-cli: evaluates equations like the calculator window and prints
-// the five result texts, or one JSON object per equation.
+// tallyvox-cli: evaluates lines like the calculator window and prints
+// the five result texts, or one JSON object per line.
 #include "BitAnatomy.h"
 #include "Evaluation.h"
 #include "History.h"

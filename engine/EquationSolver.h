@@ -1,4 +1,4 @@
-// Parses and evaluates one equation line in one of the ten primitive types.
+// Parses and evaluates one line in one of the ten primitive types.
 #ifndef TALLYVOX_ENGINE_EQUATIONSOLVER_H
 #define TALLYVOX_ENGINE_EQUATIONSOLVER_H
 
@@ -15,7 +15,7 @@
 
 namespace tallyvox {
 
-// The longest equation the calculator accepts, in characters as
+// The longest line the calculator accepts, in characters as
 // CountCharacters counts them (UTF-8; a byte outside a well-formed sequence is
 // one character). Each nesting level of a line takes stack space in the parse,
 // so Solve refuses longer lines instead of parsing them. The grammars read

@@ -1,4 +1,4 @@
-// Evaluates an equation line in a primitive type and builds the five result
+// Evaluates a line in a primitive type and builds the five result
 // texts, exactly as both the window and the command-line tool show them.
 #ifndef TALLYVOX_ENGINE_EVALUATION_H
 #define TALLYVOX_ENGINE_EVALUATION_H

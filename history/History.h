@@ -17,7 +17,7 @@
 //   // Enter, or a copied result:
 //   history.Keep(line, type, evaluation);            // false: not kept
 //   if (auto notice = history.TakeNotice()) show it once;
-//   // Up / Down / Escape in the equation field:
+//   // Up / Down / Escape in the line's field:
 //   if (auto e = history.Recall().Older(field, type)) { field = e->line; type = e->type; }
 //   if (auto e = history.Recall().Newer()) { ... }   // past the newest: the draft
 //   if (auto e = history.Recall().Back()) { ... }    // Escape: the draft
@@ -54,8 +54,8 @@ constexpr std::size_t maxEntries = 1000;
 // more lines than this, or a line longer than maxRecordBytes.
 constexpr std::size_t compactAfterLines = 1500;
 // A line of the file longer than this is damaged: it is skipped without ever
-// being held whole, and reading goes on before it. (The longest record, a
-// 500-character f64 equation of vertical tabs, six bytes each in JSON, with
+// being held whole, and reading goes on before it. (The longest record, an
+// f64 line of maxEquationLength vertical tabs, six bytes each in JSON, with
 // the longest texts, takes about 3.4 KB.)
 constexpr std::size_t maxRecordBytes = 16 * 1024;
 // The file is read backward from its end in pieces of this size, until the
@@ -65,7 +65,7 @@ constexpr std::size_t maxRecordBytes = 16 * 1024;
 constexpr std::size_t readChunkBytes = 64 * 1024;
 
 struct Entry {
-    std::string line;   // the equation as typed
+    std::string line;   // the line as typed
     PrimitiveType type; // the type it was evaluated in
     ResultTexts texts;  // its five results
     std::int64_t time;  // when it was kept, seconds since 1970-01-01 UTC
@@ -79,7 +79,7 @@ std::string EncodeEntry(const Entry& entry);
 // The entry of one line of the file (without its newline), or nothing for a
 // line that is not a whole, valid entry: bad JSON, NUL or invalid UTF-8, a
 // missing or unknown type, a missing text, a line longer than maxRecordBytes
-// or an equation longer than maxEquationLength characters.
+// or a kept line longer than maxEquationLength characters.
 std::optional<Entry> DecodeEntry(std::string_view record);
 // The valid entries in `text`, a piece of the file, oldest first; at most
 // the newest `limit`. `fromLineStart` false: `text` may begin in the middle
