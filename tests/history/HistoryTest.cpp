@@ -775,7 +775,11 @@ TEST_F(HistoryTest, AFullDiskKeepsHistoryInMemoryAndTheFileWhole)
 // its entries that are there may be missing.
 TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
 {
-    constexpr int perWriter = 3000; // the first writer would go on twice as long
+    constexpr int perWriter = 3000; // the second writer's entries
+    // The first writer's would go on far longer: it is killed long before.
+    // (With twice as many it sometimes finished, on a loaded machine, before
+    // the second had written 2,500, and the test waited for ever.)
+    constexpr int firstWriterEntries = 20 * perWriter;
     struct Shared {
         std::atomic<int> acknowledged[2];
         // The first writer's last acknowledged entry, and how many entries
@@ -794,7 +798,7 @@ TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
         ASSERT_GE(writers[w], 0);
         if (writers[w] == 0) {
             HistoryFile file(m_path);
-            for (int i = 1; i <= perWriter * (2 - w); ++i) {
+            for (int i = 1; i <= (w == 0 ? firstWriterEntries : perWriter); ++i) {
                 const Entry entry{std::to_string(w) + "+" + std::to_string(i), PrimitiveType::UInt64,
                     {"0x1", "1", "1.000000", "+1", "0b1"}, 1797368154 + i};
                 const long long before = acknowledged[1];
@@ -818,8 +822,11 @@ TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
         const long long latest = shared->firstWriterLatest;
         return (latest >> 32) >= 1000 && (latest & 0xffffffff) >= perWriter - 500;
     };
-    while (acknowledged[1] < perWriter - 400 || !firstWriterIsRecent())
+    while (acknowledged[1] < perWriter - 400 || !firstWriterIsRecent()) {
+        int exited = 0;
+        ASSERT_EQ(waitpid(writers[0], &exited, WNOHANG), 0) << "the first writer ended before it was killed";
         usleep(1000);
+    }
     kill(writers[0], SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(writers[0], &status, 0), writers[0]);
@@ -829,7 +836,7 @@ TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const int acked[2] = {acknowledged[0], acknowledged[1]};
     EXPECT_EQ(acked[1], perWriter);
-    EXPECT_LT(acked[0], 2 * perWriter);
+    EXPECT_LT(acked[0], firstWriterEntries);
     EXPECT_GT(acked[0], 1000);
 
     const std::string text = tallyvox::test::ReadFile(m_path);
