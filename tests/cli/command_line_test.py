@@ -118,6 +118,6 @@ class BothPrograms(unittest.TestCase):
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(f"usage: {sys.argv[0]} PATH_TO_TALLYVOX_CLI [PATH_TO_TALLYVOX] [unittest options]")
-    while len(sys.argv) > 1 and os.access(sys.argv[1], os.X_OK) and not sys.argv[1].startswith("-"):
+    while len(sys.argv) > 1 and sys.argv[1] and os.access(sys.argv[1], os.X_OK):
         PROGRAMS.append(sys.argv.pop(1))
     unittest.main(verbosity=2)
