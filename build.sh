@@ -24,7 +24,7 @@ BUILD_ASAN=${BUILD_ASAN:-build-asan}
 run_packages=(
   cmake ninja-build g++ pkg-config     # the build
   libboost-dev                         # engine: Spirit Classic, Phoenix, Format
-  libboost-program-options-dev         # tallyvox-cli: options
+  libboost-program-options-dev         # both programs: options (common/OptionParser)
   nlohmann-json3-dev                   # tallyvox-cli: --json; the history file
   libedit-dev                          # tallyvox-cli: line editing of the interactive session (BSD licence)
   libwxgtk3.2-dev                      # the window: wxWidgets 3.2 on GTK 3

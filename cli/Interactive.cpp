@@ -4,6 +4,7 @@
 #include "CharacterCount.h"
 #include "History.h"
 #include "Visible.h"
+#include "WriteAll.h"
 
 #include <histedit.h>
 
@@ -59,20 +60,6 @@ leaves; the arrows and the other keys above put their codes (^[[A) into the
 line, Ctrl+C ends the session.
 )";
 
-bool WriteAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t count = write(fd, text.data(), text.size());
-        if (count > 0)
-            text.remove_prefix(std::size_t(count));
-        else if (count < 0 && errno == EINTR)
-            continue;
-        else
-            return false;
-    }
-    return true;
-}
-
 unsigned TerminalWidth()
 {
     winsize size {};
@@ -96,12 +83,7 @@ void Wrap(const std::string& text, unsigned width, std::size_t indent, std::vect
             return;
         }
         // The longest prefix of `room` characters, then back to a space.
-        std::size_t bytes = 0;
-        for (std::size_t characters = 0; bytes < rest.size() && characters < room; ++characters) {
-            do
-                ++bytes;
-            while (bytes < rest.size() && (static_cast<unsigned char>(rest[bytes]) & 0xc0) == 0x80);
-        }
+        const std::size_t bytes = BytesOfCharacters(rest, room);
         const std::size_t space = rest.substr(0, bytes + 1).rfind(' ');
         const std::size_t cut = space != std::string_view::npos && space > 0 ? space : bytes;
         rows.push_back(row + std::string(rest.substr(0, cut)));
@@ -507,7 +489,7 @@ bool Session::Insert(std::wstring_view text, wchar_t* character)
 {
     if (text.empty())
         return false;
-    if (LineLength() + text.size() > maxEquationLength) {
+    if (TooLongToEvaluate(LineLength() + text.size())) {
         m_refused += text.size();
         return false;
     }
@@ -562,7 +544,7 @@ int Session::ReadCharacter(wchar_t* character)
                 const int next = NextByte(false, sequenceWait);
                 if (next == timedOut || next == endOfInput || next == failed)
                     break;
-                if ((next & 0xc0) != 0x80) {
+                if (!IsContinuationByte(static_cast<unsigned char>(next))) {
                     Unread();
                     break;
                 }
@@ -667,7 +649,7 @@ int Session::ReadPaste(wchar_t* character)
         add(std::string_view(&byte, 1));
     }
     std::wstring line = text.size() <= kept ? LineText(text) : std::wstring();
-    if (text.size() > kept || LineLength() + line.size() > maxEquationLength) {
+    if (text.size() > kept || TooLongToEvaluate(LineLength() + line.size())) {
         m_refused += text.size() > kept ? counter.Count() : line.size();
         return readOn; // the refusal shows with the next frame
     }

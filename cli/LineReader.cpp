@@ -30,7 +30,7 @@ LineReader::Result LineReader::Next(std::string& text, std::size_t& length)
     // between two of them.
     CharacterCounter characters;
     bool any = false;
-    bool ended = false; // a NUL byte has ended the equation
+    bool ended = false; // a NUL byte has ended the line
     for (;;) {
         if (m_begin == m_end) {
             switch (FillBuffer()) {

@@ -25,7 +25,7 @@ public:
     // now. Returning false from it ends the reading (Result::Stopped).
     LineReader(int fd, std::size_t keep, std::function<bool()> beforeWaiting);
 
-    // The next line without its newline. A NUL byte ends the equation:
+    // The next line without its newline. A NUL byte ends the line:
     // `text` receives the line up to its first NUL byte, at most `keep`
     // bytes of it, and `length` the number of characters of that whole part
     // (as CountCharacters counts them). A last line without a newline is

@@ -1,9 +1,9 @@
 #include "Output.h"
 
 #include "Limits.h"
+#include "WriteAll.h"
 
 #include <cerrno>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,26 +23,6 @@ bool SameFile(int a, int b)
         && first.st_ino == second.st_ino;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written > 0) {
-            data += written;
-            size -= static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // Left non-blocking by whoever opened it: wait until it takes more.
-            pollfd output{fd, POLLOUT, 0};
-            poll(&output, 1, -1);
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 Output::Output(int outFd, int errFd)
@@ -56,7 +36,7 @@ void Output::Error(std::string_view message)
     if (m_errorsJoinResults)
         m_text.append(message);
     else
-        WriteAll(m_errFd, message.data(), message.size()); // nowhere left to report a failure
+        WriteAll(m_errFd, message); // nowhere left to report a failure
 }
 
 bool Output::ResultDone()
@@ -67,7 +47,7 @@ bool Output::ResultDone()
 bool Output::Flush()
 {
     if (!m_failed && !m_text.empty()) {
-        m_failed = !WriteAll(m_outFd, m_text.data(), m_text.size());
+        m_failed = !WriteAll(m_outFd, m_text);
         if (m_failed)
             m_writeError = errno;
     }

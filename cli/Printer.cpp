@@ -35,7 +35,7 @@ bool Printer::Evaluate(const std::string& equation, std::size_t length)
 {
     // The engine refuses such a line too, but only the caller knows the whole
     // length of a line of which it kept the beginning.
-    if (length > maxEquationLength) {
+    if (TooLongToEvaluate(length)) {
         PrintTooLong(equation, length);
         return false;
     }
@@ -52,7 +52,8 @@ void Printer::PrintTooLong(const std::string& equation, std::size_t length)
 {
     if (m_json) {
         JsonStart(equation);
-        m_text += "false, \"error\": \"too long\", \"length\": ";
+        JsonError(SolveStatus::TooLong);
+        m_text += ", \"length\": ";
         char digits[24];
         m_text.append(digits, std::to_chars(digits, digits + sizeof digits, length).ptr);
         m_text += "}\n";
@@ -69,6 +70,14 @@ void Printer::JsonStart(const std::string& equation)
     m_text += "{\"expression\": ";
     m_writer.Write(equation);
     m_text += m_typeMember;
+}
+
+// false, "error": CODE
+void Printer::JsonError(SolveStatus status)
+{
+    m_text += "false, \"error\": \"";
+    m_text += TextsOf(status).jsonCode;
+    m_text += '"';
 }
 
 void Printer::PrintJson(const std::string& equation, const Evaluation& result)
@@ -93,11 +102,12 @@ void Printer::PrintJson(const std::string& equation, const Evaluation& result)
             PrintAnatomyJson(result);
         break;
     case SolveStatus::SyntaxError:
-        m_text += "false, \"error\": \"syntax\", \"remainder\": ";
+        JsonError(SolveStatus::SyntaxError);
+        m_text += ", \"remainder\": ";
         m_writer.Write(result.remainder);
         break;
     case SolveStatus::DivisionByZero:
-        m_text += "false, \"error\": \"division by zero\"";
+        JsonError(SolveStatus::DivisionByZero);
         break;
     case SolveStatus::TooLong: // printed above
         break;

@@ -1,5 +1,5 @@
-// Evaluates equations and prints their results, as five lines of text or as
-// one JSON object per equation.
+// Evaluates lines and prints their results, as five lines of text or as
+// one JSON object per line.
 #ifndef TALLYVOX_CLI_PRINTER_H
 #define TALLYVOX_CLI_PRINTER_H
 
@@ -18,8 +18,8 @@ public:
     // characters of the line visibly (^[) instead of writing them raw.
     Printer(PrimitiveType type, bool json, Output& output, bool caret);
 
-    // Evaluates one equation and prints its result; false when it failed.
-    // `length` is the number of characters of the whole equation (as
+    // Evaluates one line and prints its result; false when it failed.
+    // `length` is the number of characters of the whole line (as
     // CountCharacters counts them), which `equation` may hold only the
     // beginning of.
     bool Evaluate(const std::string& equation, std::size_t length);
@@ -31,6 +31,7 @@ public:
 
 private:
     void JsonStart(const std::string& equation);
+    void JsonError(SolveStatus status);
     void PrintTooLong(const std::string& equation, std::size_t length);
     void PrintJson(const std::string& equation, const Evaluation& result);
     void PrintPlain(const std::string& equation, const Evaluation& result);

@@ -1,5 +1,6 @@
 #include "Visible.h"
 
+#include "BitPattern.h"
 #include "CharacterCount.h"
 
 namespace tallyvox::cli {
@@ -12,16 +13,14 @@ bool ShownAsEscape(char32_t code)
 
 std::string EscapeText(char32_t code)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
     std::string digits;
     for (; code != 0 || digits.size() < 4; code >>= 4)
-        digits.insert(digits.begin(), hex[code & 15]);
+        digits.insert(digits.begin(), upperHexDigits[code & 15]);
     return "<U+" + digits + ">";
 }
 
 std::string Visible(std::string_view text)
 {
-    static constexpr char hex[] = "0123456789abcdef";
     std::string shown;
     shown.reserve(text.size());
     while (!text.empty()) {
@@ -32,8 +31,8 @@ std::string Visible(std::string_view text)
             shown += static_cast<char>(c ^ 0x40);
         } else if (character.length == 0) {
             shown += "\\x";
-            shown += hex[c >> 4];
-            shown += hex[c & 15];
+            shown += hexDigits[c >> 4];
+            shown += hexDigits[c & 15];
         } else if (ShownAsEscape(character.code)) {
             shown += EscapeText(character.code);
         } else {

@@ -25,7 +25,7 @@ std::string EscapeText(char32_t code);
 std::string Visible(std::string_view text);
 
 // `text` as the interactive session's line holds it, one row on the screen:
-// a line break (CR, LF or CR LF) and a tab become a space (the expression
+// a line break (CR, LF or CR LF) and a tab become a space (the line
 // means the same, as both are white space to it), a character of
 // ShownAsEscape becomes its escape, NUL "^@", a byte that is not part of
 // valid UTF-8 U+FFFD; other C0 controls stay (the line editor shows them

@@ -1,25 +1,25 @@
-// tallyvox-cli: evaluates equations like the calculator window and prints
-// the five result texts, or one JSON object per equation.
+// tallyvox-cli: evaluates lines like the calculator window and prints
+// the five result texts, or one JSON object per line.
+#include "BitAnatomy.h"
 #include "Evaluation.h"
 #include "History.h"
 #include "Interactive.h"
 #include "Limits.h"
 #include "LineReader.h"
+#include "OptionParser.h"
 #include "Output.h"
 #include "Printer.h"
 #include "Version.h"
-
-#include <boost/program_options.hpp>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-namespace po = boost::program_options;
 using tallyvox::cli::LineReader;
 
 namespace {
@@ -51,18 +51,18 @@ Options:
   -V, --version  show the version and exit
 
 Plain output: five lines "Hex: ...", "Int: ...", "Float: ...", "uInt: ...",
-"Binary: ...". Errors go to standard error: "Equation Error at: REST" for a
+"Binary: ...". Errors go to standard error: "@SYNTAX_TEXT@ REST" for a
 line that does not parse (REST is the text from where parsing stopped; it is
-empty when the line ended too early), "Division by zero", or a refusal of an
+empty when the line ended too early), "@DIVISION_TEXT@", or a refusal of an
 equation longer than @LIMIT@ characters (UTF-8 characters; a byte that is not
 part of valid UTF-8 counts as one).
 
 JSON output, keys in this order:
   {"expression": E, "type": T, "ok": true, "hex": ..., "int": ..., "float": ...,
    "uint": ..., "binary": ...}
-  {"expression": E, "type": T, "ok": false, "error": "syntax", "remainder": R}
-  {"expression": E, "type": T, "ok": false, "error": "division by zero"}
-  {"expression": E, "type": T, "ok": false, "error": "too long", "length": N}
+  {"expression": E, "type": T, "ok": false, "error": "@SYNTAX@", "remainder": R}
+  {"expression": E, "type": T, "ok": false, "error": "@DIVISION@"}
+  {"expression": E, "type": T, "ok": false, "error": "@TOO_LONG@", "length": N}
 (E of a line longer than @KEPT@ bytes holds its first @KEPT@ bytes.)
 Input bytes that are not valid UTF-8 are written as U+FFFD (the replacement
 character) in JSON strings; plain output copies bytes unchanged. A NUL byte
@@ -72,23 +72,8 @@ With --bits each answer goes on with what its bits mean, one line "Label: ..."
 or one JSON member per item, after the five texts:
   Label            JSON key         Meaning
   Integer types:
-  Set bits         set_bits         number of 1 bits
-  Highest set bit  highest_set_bit  index of the highest 1 bit (bit 0 lowest)
-  Lowest set bit   lowest_set_bit   index of the lowest 1 bit
-  Float types (IEEE 754):
-  Sign             sign             "+" or "-"
-  Exponent         exponent         unbiased; -126 or -1022 for 0 and subnormals
-  Stored exponent  stored_exponent  the exponent field as stored
-  Significand      significand      exact decimal value of 1.mmm (0.mmm)
-  Class            class            zero, subnormal, normal, infinity,
-                                    quiet NaN or signalling NaN
-  Payload          payload          of a NaN: the mantissa less its top bit
-  Exact value      exact            the exact decimal value, every digit
-  Hex float        hex_float        as C's printf("%a") prints it
-  Ulp              ulp              exact distance from |x| to the next value
-                                    up (for the largest value: its spacing)
-  Ulp hex float    ulp_hex_float    the same ulp as printf("%a") prints it
-An item that does not apply is "none", in JSON null; counts and exponents
+@INTEGER_ITEMS@  Float types (IEEE 754):
+@FLOAT_ITEMS@An item that does not apply is "none", in JSON null; counts and exponents
 are JSON numbers, the rest strings.
 
 Exit status: 0 when every equation evaluated, 1 when any failed, 2 for a
@@ -114,7 +99,23 @@ std::string_view DefaultTypeName()
     return tallyvox::PrimitiveTypeName(tallyvox::defaultPrimitiveType);
 }
 
-// The help text with the engine's type names in place.
+// The rows of the help's table of anatomy items: label, JSON key, meaning.
+template <std::size_t count>
+std::string AnatomyRows(const tallyvox::AnatomyName (&names)[count])
+{
+    constexpr std::size_t column = 17;
+    std::string rows;
+    for (const tallyvox::AnatomyName& name : names) {
+        rows += "  " + std::string(name.label) + std::string(column - name.label.size(), ' ');
+        rows += std::string(name.jsonKey) + std::string(column - name.jsonKey.size(), ' ');
+        for (const char c : name.meaning)
+            rows += c == '\n' ? "\n" + std::string(2 + 2 * column, ' ') : std::string(1, c);
+        rows += '\n';
+    }
+    return rows;
+}
+
+// The help text with the engine's type names and anatomy items in place.
 std::string Help()
 {
     std::string help = helpText;
@@ -124,64 +125,19 @@ std::string Help()
     };
     replace("@INTERACTIVE@", tallyvox::cli::InteractiveHelp());
     replace("@TYPES@", tallyvox::PrimitiveTypeNames());
+    using tallyvox::SolveStatus;
+    replace("@SYNTAX@", tallyvox::TextsOf(SolveStatus::SyntaxError).jsonCode);
+    replace("@DIVISION@", tallyvox::TextsOf(SolveStatus::DivisionByZero).jsonCode);
+    replace("@TOO_LONG@", tallyvox::TextsOf(SolveStatus::TooLong).jsonCode);
+    replace("@SYNTAX_TEXT@", tallyvox::TextsOf(SolveStatus::SyntaxError).text);
+    replace("@DIVISION_TEXT@", tallyvox::TextsOf(SolveStatus::DivisionByZero).text);
+    replace("@INTEGER_ITEMS@", AnatomyRows(tallyvox::integerAnatomyNames));
+    replace("@FLOAT_ITEMS@", AnatomyRows(tallyvox::floatAnatomyNames));
     replace("@DEFAULT@", DefaultTypeName());
     replace("@LIMIT@", std::to_string(tallyvox::maxEquationLength));
     replace("@KEPT@", std::to_string(tallyvox::cli::blockSize));
     replace("@ENTRIES@", std::to_string(tallyvox::history::maxEntries));
     return help;
-}
-
-bool IsLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Lets expressions such as "-1+2" or "--5" stand on the command line without
-// "--": only "-x..." and "--word..." are options.
-std::vector<po::option> ExpressionsStartingWithMinus(std::vector<std::string>& args)
-{
-    const std::string& arg = args.front();
-    const bool looksLikeOption = arg == "--" || (arg.size() >= 2 && arg[0] == '-' && IsLetter(arg[1]))
-        || (arg.size() >= 3 && arg[0] == '-' && arg[1] == '-' && IsLetter(arg[2]));
-    if (arg.size() < 2 || arg[0] != '-' || looksLikeOption)
-        return {};
-    po::option expression("expression", {arg});
-    expression.original_tokens.push_back(arg);
-    args.erase(args.begin());
-    return {expression};
-}
-
-// The option of `error` named as it was typed ("-t", "--ty"), not by its
-// long name.
-std::string AsTyped(const po::error& error, const po::options_description& options, int argc, char** argv)
-{
-    std::string message = error.what();
-    const auto* named = dynamic_cast<const po::error_with_option_name*>(&error);
-    if (!named)
-        return message;
-    const std::string canonical = named->get_option_name(); // "--type"
-    const po::option_description* const option
-        = canonical.size() > 2 ? options.find_nothrow(canonical.substr(2), false) : nullptr;
-    if (!option)
-        return message;
-    const std::string shortName = option->canonical_display_name(po::command_line_style::allow_dash_for_short);
-    std::string typed;
-    for (int i = 1; i < argc && typed.empty(); ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--")
-            break;
-        const std::string name = arg.substr(0, arg.find('='));
-        if (name.size() > 2 && name.compare(0, 2, "--") == 0 && canonical.compare(0, name.size(), name) == 0)
-            typed = name;
-        else if (shortName.size() == 2 && arg.size() >= 2 && arg[0] == '-' && arg[1] != '-'
-            && arg.compare(0, 2, shortName) == 0)
-            typed = shortName;
-    }
-    const std::string quoted = "'" + canonical + "'";
-    const std::size_t at = message.find(quoted);
-    if (!typed.empty() && at != std::string::npos)
-        message.replace(at, quoted.size(), "'" + typed + "'");
-    return message;
 }
 
 // Says why writing the results failed; a reader that went away (a closed
@@ -200,63 +156,41 @@ int main(int argc, char** argv)
     // A closed output pipe is noticed as a failed write and ends the run quietly.
     std::signal(SIGPIPE, SIG_IGN);
 
-    po::options_description visible("Options");
-    visible.add_options()("help,h", "show help")("version,V", "show version")(
-        "type,t", po::value<std::string>()->default_value(std::string(DefaultTypeName())), "primitive type")("json", "JSON output")(
-        "interactive,i", "interactive session")("no-history", "keep nothing in the history file");
-    visible.add_options()("bits", "what the bits of each value mean");
-    po::options_description all;
-    all.add(visible).add_options()("expression", po::value<std::vector<std::string>>()->composing());
-    po::positional_options_description positional;
-    positional.add("expression", -1);
+    namespace commandline = tallyvox::commandline;
+    const std::vector<commandline::Option> optionTable = {commandline::helpOption, commandline::versionOption,
+        commandline::typeOption, {"json", 0, {}}, {"interactive", 'i', {}}, {"no-history", 0, {}}, {"bits", 0, {}}};
+    const std::optional<commandline::Arguments> options
+        = commandline::Parse("tallyvox-cli", usage, optionTable, argc, argv);
+    if (!options)
+        return commandline::usageErrorStatus;
 
-    po::variables_map options;
-    try {
-        po::store(po::command_line_parser(argc, argv)
-                      .options(all)
-                      .positional(positional)
-                      .extra_style_parser(ExpressionsStartingWithMinus)
-                      .run(),
-            options);
-        po::notify(options);
-    } catch (const po::error& error) {
-        std::cerr << "tallyvox-cli: " << AsTyped(error, visible, argc, argv) << '\n' << usage
-                  << "\nTry 'tallyvox-cli --help'.\n";
-        return 2;
-    }
-
-    if (options.count("help")) {
+    if (options->Has("help")) {
         std::cout << usage << '\n' << Help();
         return 0;
     }
-    if (options.count("version")) {
+    if (options->Has("version")) {
         std::cout << "tallyvox-cli " << tallyvox::version << '\n';
         return 0;
     }
-    const std::string typeName = options["type"].as<std::string>();
-    const auto type = tallyvox::PrimitiveTypeFromName(typeName);
-    if (!type) {
-        std::cerr << "tallyvox-cli: unknown type '" << typeName << "'\n"
-                  << usage << "\nThe types are: " << tallyvox::PrimitiveTypeNames()
-                  << "\nTry 'tallyvox-cli --help'.\n";
-        return 2;
-    }
+    const tallyvox::PrimitiveType type = options->type.value_or(tallyvox::defaultPrimitiveType);
+    const bool json = options->Has("json");
+    const std::vector<std::string>& lines = options->words;
 
     const bool atTerminal = isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
-    if (options.count("interactive") || (atTerminal && !options.count("expression") && !options.count("json")))
-        return tallyvox::cli::RunInteractive(*type, options.count("no-history") == 0);
+    if (options->Has("interactive") || (atTerminal && lines.empty() && !json))
+        return tallyvox::cli::RunInteractive(type, !options->Has("no-history"));
 
     // Results go out in large writes: when much has collected, before the
     // tool waits for more input, and at the end. A line typed at a terminal,
     // or written by a program that then waits for the answer, is answered at
     // once; a file or a busy pipe goes through without a write per line.
     tallyvox::cli::Output output(STDOUT_FILENO, STDERR_FILENO);
-    tallyvox::cli::Printer printer(*type, options.count("json") > 0, output, isatty(STDERR_FILENO) == 1);
-    printer.ShowAnatomy(options.count("bits") > 0);
+    tallyvox::cli::Printer printer(type, json, output, isatty(STDERR_FILENO) == 1);
+    printer.ShowAnatomy(options->Has("bits"));
     bool allGood = true;
 
-    if (options.count("expression")) {
-        for (const std::string& equation : options["expression"].as<std::vector<std::string>>()) {
+    if (!lines.empty()) {
+        for (const std::string& equation : lines) {
             allGood = printer.Evaluate(equation, tallyvox::CountCharacters(equation)) && allGood;
             if (!output.ResultDone())
                 return WriteFailed(output);

@@ -1,4 +1,5 @@
-// Integer and float arithmetic used by the grammars' semantic actions.
+// Integer arithmetic used by the integer grammar's semantic actions (the
+// float grammar's is FloatArithmetic.h).
 //
 // Every integer operation promotes its operands as C does: the 8- and 16-bit
 // types to a signed 32-bit value (sign extension for the signed types, zero
@@ -143,10 +144,6 @@ struct IntArithmetic {
     static constexpr T Increment(T b) { return Store<T>(Bits(b) + 1u); }
     static constexpr T Decrement(T b) { return Store<T>(Bits(b) - 1u); }
 };
-
-// Rounds a double to the nearest float (ties to even) without the undefined
-// conversion of values beyond the float range.
-float DoubleToFloat(double value);
 
 } // namespace tallyvox
 

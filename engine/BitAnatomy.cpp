@@ -1,5 +1,7 @@
 #include "BitAnatomy.h"
 
+#include "BitPattern.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,11 +11,6 @@
 namespace tallyvox {
 
 namespace {
-
-std::uint64_t WidthMask(unsigned bits)
-{
-    return bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
-}
 
 // A non-negative integer in base 10^9, least significant limb first: the
 // decimal digits of m * 2^e and m * 5^k come out without any division of a
@@ -77,8 +74,6 @@ private:
     static constexpr std::uint64_t base = 1000000000;
     std::vector<std::uint32_t> m_limbs;
 };
-
-constexpr char hexDigits[] = "0123456789abcdef";
 
 // `value`'s hexadecimal digits, `count` of them with leading zeros, then the
 // trailing zeros dropped.
@@ -201,18 +196,18 @@ IntegerAnatomy IntegerAnatomyOf(std::uint64_t pattern)
     return a;
 }
 
-AnatomyItem Number(std::string_view label, std::string_view key, std::optional<long long> value)
+AnatomyItem Number(const AnatomyName& name, std::optional<long long> value)
 {
     if (!value)
-        return {label, key, "none", AnatomyJson::Null};
-    return {label, key, std::to_string(*value), AnatomyJson::Number};
+        return {name.label, name.jsonKey, "none", AnatomyJson::Null};
+    return {name.label, name.jsonKey, std::to_string(*value), AnatomyJson::Number};
 }
 
-AnatomyItem Text(std::string_view label, std::string_view key, std::string text)
+AnatomyItem Text(const AnatomyName& name, std::string text)
 {
     if (text.empty())
-        return {label, key, "none", AnatomyJson::Null};
-    return {label, key, std::move(text), AnatomyJson::String};
+        return {name.label, name.jsonKey, "none", AnatomyJson::Null};
+    return {name.label, name.jsonKey, std::move(text), AnatomyJson::String};
 }
 
 std::optional<long long> Widened(std::optional<unsigned> value)
@@ -353,27 +348,31 @@ std::vector<AnatomyItem> AnatomyItems(const BitAnatomy& anatomy)
 {
     if (!anatomy.layout.isFloat) {
         const IntegerAnatomy& a = anatomy.integer;
+        const auto& names = integerAnatomyNames;
+        static_assert(std::size(integerAnatomyNames) == 3, "one item of each name");
         return {
-            Number("Set bits", "set_bits", a.setBits),
-            Number("Highest set bit", "highest_set_bit", Widened(a.highestSetBit)),
-            Number("Lowest set bit", "lowest_set_bit", Widened(a.lowestSetBit)),
+            Number(names[0], a.setBits),
+            Number(names[1], Widened(a.highestSetBit)),
+            Number(names[2], Widened(a.lowestSetBit)),
         };
     }
     const FloatAnatomy& a = anatomy.floating;
     std::optional<long long> exponent;
     if (a.exponent)
         exponent = *a.exponent;
+    const auto& names = floatAnatomyNames;
+    static_assert(std::size(floatAnatomyNames) == 10, "one item of each name");
     return {
-        Text("Sign", "sign", a.negative ? "-" : "+"),
-        Number("Exponent", "exponent", exponent),
-        Number("Stored exponent", "stored_exponent", a.storedExponent),
-        Text("Significand", "significand", a.significand),
-        Text("Class", "class", std::string(FloatClassName(a.floatClass))),
-        Text("Payload", "payload", a.payload ? Hex(*a.payload) : std::string()),
-        Text("Exact value", "exact", a.exact),
-        Text("Hex float", "hex_float", a.hexFloat),
-        Text("Ulp", "ulp", a.ulp),
-        Text("Ulp hex float", "ulp_hex_float", a.ulpHexFloat),
+        Text(names[0], a.negative ? "-" : "+"),
+        Number(names[1], exponent),
+        Number(names[2], a.storedExponent),
+        Text(names[3], a.significand),
+        Text(names[4], std::string(FloatClassName(a.floatClass))),
+        Text(names[5], a.payload ? Hex(*a.payload) : std::string()),
+        Text(names[6], a.exact),
+        Text(names[7], a.hexFloat),
+        Text(names[8], a.ulp),
+        Text(names[9], a.ulpHexFloat),
     };
 }
 

@@ -158,16 +158,46 @@ std::string ExactDecimal(bool negative, std::uint64_t significand, int exponent)
 // decimal digits), or as null (the item does not apply; its text is "none").
 enum class AnatomyJson { String, Number, Null };
 
-struct AnatomyItem {
+// The names of one item, the one place each is written.
+struct AnatomyName {
     std::string_view label;   // "Stored exponent": the plain-text label and the accessible name
     std::string_view jsonKey; // "stored_exponent"
+    // What it means, for a help text; a line break where a narrow column
+    // goes on in the next line.
+    std::string_view meaning;
+};
+
+// The items of the integer types and of the float types, in the order front
+// ends show them.
+inline constexpr AnatomyName integerAnatomyNames[] = {
+    {"Set bits", "set_bits", "number of 1 bits"},
+    {"Highest set bit", "highest_set_bit", "index of the highest 1 bit (bit 0 lowest)"},
+    {"Lowest set bit", "lowest_set_bit", "index of the lowest 1 bit"},
+};
+inline constexpr AnatomyName floatAnatomyNames[] = {
+    {"Sign", "sign", "\"+\" or \"-\""},
+    {"Exponent", "exponent", "unbiased; -126 or -1022 for 0 and subnormals"},
+    {"Stored exponent", "stored_exponent", "the exponent field as stored"},
+    {"Significand", "significand", "exact decimal value of 1.mmm (0.mmm)"},
+    {"Class", "class", "zero, subnormal, normal, infinity,\nquiet NaN or signalling NaN"},
+    {"Payload", "payload", "of a NaN: the mantissa less its top bit"},
+    {"Exact value", "exact", "the exact decimal value, every digit"},
+    {"Hex float", "hex_float", "as C's printf(\"%a\") prints it"},
+    {"Ulp", "ulp", "exact distance from |x| to the next value\nup (for the largest value: its spacing)"},
+    {"Ulp hex float", "ulp_hex_float", "the same ulp as printf(\"%a\") prints it"},
+};
+
+struct AnatomyItem {
+    std::string_view label;   // of AnatomyName
+    std::string_view jsonKey; // of AnatomyName
     std::string text;         // "127"; "none" when the item does not apply
     AnatomyJson json;
 };
 
 // Float types: Sign ("+" or "-"), Exponent, Stored exponent, Significand,
 // Class, Payload (NaN only, "0x..." hex), Exact value, Hex float, Ulp, Ulp hex
-// float. Integer types: Set bits, Highest set bit, Lowest set bit.
+// float. Integer types: Set bits, Highest set bit, Lowest set bit. The items
+// of integerAnatomyNames or floatAnatomyNames, in their order.
 std::vector<AnatomyItem> AnatomyItems(const BitAnatomy& anatomy);
 
 } // namespace tallyvox

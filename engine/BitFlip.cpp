@@ -2,6 +2,8 @@
 
 #include "Arithmetic.h"
 #include "BitAnatomy.h"
+#include "BitPattern.h"
+#include "FloatArithmetic.h"
 #include "CharacterCount.h"
 #include "RealLiteral.h"
 
@@ -22,11 +24,6 @@ constexpr const char* noSuchBit = "No such bit in this type";
 // The text a flip wraps around the line: "(" LINE ")^0x" MASK.
 constexpr std::string_view wrapperOpen = "(";
 constexpr std::string_view wrapperClose = ")^0x";
-
-std::uint64_t WidthMask(unsigned bits)
-{
-    return bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
-}
 
 std::string HexDigits(std::uint64_t value)
 {
@@ -181,7 +178,7 @@ FlipResult FlipBit(const std::string& line, PrimitiveType type, const Evaluation
         }
     }
     const std::size_t length = CountCharacters(newLine);
-    if (length > maxEquationLength)
+    if (TooLongToEvaluate(length))
         return Refused(line, bits, FlipStatus::NotFlipped, texts::EquationTooLong(length));
     FlipResult result;
     result.status = FlipStatus::Flipped;

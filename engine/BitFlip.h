@@ -1,4 +1,4 @@
-// Flipping one bit of a result by rewriting its equation line, and reading a
+// Flipping one bit of a result by rewriting its line, and reading a
 // range of bits. Pure functions of the line, the type and the evaluation the
 // line gave: a front end evaluates the line it gets back as it evaluates any
 // other line.

@@ -1,5 +1,7 @@
 #include "CharacterCount.h"
 
+#include <algorithm>
+
 namespace tallyvox {
 
 SequenceStart StartOfSequence(unsigned char lead)
@@ -32,7 +34,7 @@ Character FirstCharacter(std::string_view text)
     static constexpr unsigned char leadBits[] = {0, 0x1F, 0x0F, 0x07};
     char32_t code = byte(0) & leadBits[start.following];
     for (int i = 1; i <= start.following; ++i) {
-        if (i > 1 && (byte(std::size_t(i)) < 0x80 || byte(std::size_t(i)) > 0xBF))
+        if (i > 1 && !IsContinuationByte(byte(std::size_t(i))))
             return {0, 0};
         code = code << 6 | (byte(std::size_t(i)) & 0x3F);
     }
@@ -76,6 +78,14 @@ std::size_t CountCharacters(std::string_view text)
     CharacterCounter counter;
     counter.Add(text);
     return counter.Count();
+}
+
+std::size_t BytesOfCharacters(std::string_view text, std::size_t characters)
+{
+    std::size_t bytes = 0;
+    for (; bytes < text.size() && characters > 0; --characters)
+        bytes += std::max<std::size_t>(FirstCharacter(text.substr(bytes)).length, 1);
+    return bytes;
 }
 
 } // namespace tallyvox

@@ -26,6 +26,12 @@ struct SequenceStart {
 };
 SequenceStart StartOfSequence(unsigned char lead);
 
+// Whether `byte` may follow the first byte of a sequence (0x80 to 0xBF).
+constexpr bool IsContinuationByte(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
 // The character at the start of `text`: its code point and its length in
 // bytes, or length 0 when `text` does not start with a well-formed sequence
 // (it is empty, or its first byte is a character of its own as above).
@@ -55,6 +61,10 @@ private:
 
 // The characters of `text`.
 std::size_t CountCharacters(std::string_view text);
+
+// The bytes that the first `characters` characters of `text` take, counted
+// as CountCharacters counts them (all of `text` when it has fewer).
+std::size_t BytesOfCharacters(std::string_view text, std::size_t characters);
 
 } // namespace tallyvox
 

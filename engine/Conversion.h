@@ -3,6 +3,7 @@
 #define TALLYVOX_ENGINE_CONVERSION_H
 
 #include "Arithmetic.h"
+#include "BitPattern.h"
 
 #include <boost/format.hpp>
 
@@ -22,11 +23,10 @@ public:
     {
         static_assert(sizeof(T) <= 8, "integer types of at most 64 bits");
         if constexpr (sizeof(T) == 1) {
-            static const char hex_symbols[] = "0123456789abcdef";
             const auto byte = static_cast<unsigned char>(value);
             out += "0x";
-            out += hex_symbols[byte >> 4];
-            out += hex_symbols[byte & 0x0f];
+            out += hexDigits[byte >> 4];
+            out += hexDigits[byte & 0x0f];
         } else {
             // Boost.Format parses its format string when the object is built:
             // one object per thread and type is built once, then cleared and

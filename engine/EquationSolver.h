@@ -1,4 +1,4 @@
-// Parses and evaluates one equation line in one of the ten primitive types.
+// Parses and evaluates one line in one of the ten primitive types.
 #ifndef TALLYVOX_ENGINE_EQUATIONSOLVER_H
 #define TALLYVOX_ENGINE_EQUATIONSOLVER_H
 
@@ -11,16 +11,24 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace tallyvox {
 
-// The longest equation the calculator accepts, in characters as
+// The longest line the calculator accepts, in characters as
 // CountCharacters counts them (UTF-8; a byte outside a well-formed sequence is
 // one character). Each nesting level of a line takes stack space in the parse,
 // so Solve refuses longer lines instead of parsing them. The grammars read
 // only ASCII bytes, each of which is one character, so a line within the limit
 // has at most this many bytes that can be parsed, and no deeper nesting.
 constexpr std::size_t maxEquationLength = 500;
+
+// Whether a line of `characters` characters is refused: the one test of the
+// limit, for every front end that refuses a line before it is evaluated.
+constexpr bool TooLongToEvaluate(std::size_t characters)
+{
+    return characters > maxEquationLength;
+}
 
 // How the last call of Solve ended.
 enum class SolveStatus {
@@ -29,6 +37,29 @@ enum class SolveStatus {
     DivisionByZero, // the line parsed, but an integer division or remainder by zero was computed
     TooLong,        // the line has more than maxEquationLength characters and was not parsed
 };
+
+// How the programs name a failure: the text the window and the command-line
+// tool show (of TooLong the start of the refusal, texts::EquationTooLong) and
+// the "error" code of the tool's JSON output.
+struct FailureTexts {
+    SolveStatus status;
+    std::string_view text;
+    std::string_view jsonCode;
+};
+inline constexpr FailureTexts failureTexts[] = {
+    {SolveStatus::SyntaxError, "Equation Error at:", "syntax"},
+    {SolveStatus::DivisionByZero, "Division by zero", "division by zero"},
+    {SolveStatus::TooLong, "Equation too long", "too long"},
+};
+
+// The texts of a failure; of Success, empty texts.
+constexpr FailureTexts TextsOf(SolveStatus status)
+{
+    for (const FailureTexts& texts : failureTexts)
+        if (texts.status == status)
+            return texts;
+    return {status, {}, {}};
+}
 
 class EquationSolver {
 public:

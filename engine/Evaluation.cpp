@@ -86,7 +86,7 @@ std::string FloatExponentText(const Evaluation& evaluation)
 
 std::string texts::EquationTooLong(std::size_t length)
 {
-    return "Equation too long: " + std::to_string(length) + " characters, at most "
+    return std::string(TextsOf(SolveStatus::TooLong).text) + ": " + std::to_string(length) + " characters, at most "
         + std::to_string(maxEquationLength) + " are accepted";
 }
 
@@ -135,32 +135,6 @@ TALLYVOX_PRIMITIVE_TYPES(TALLYVOX_INSTANTIATE)
 Evaluation EvaluateEquation(EquationSolver& solver, PrimitiveType type, const std::string& equation)
 {
     return WithPrimitiveType(type, [&](auto types) { return EvaluateEquation<decltype(types)>(solver, equation); });
-}
-
-std::string_view PrimitiveTypeName(PrimitiveType type)
-{
-    return InfoOf(type).name;
-}
-
-std::optional<PrimitiveType> PrimitiveTypeFromName(std::string_view name)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    for (const PrimitiveTypeInfo& info : PrimitiveTypes())
-        if (info.name.size() == name.size()
-            && std::equal(name.begin(), name.end(), info.name.begin(), [&](char a, char b) { return lower(a) == b; }))
-            return info.type;
-    return std::nullopt;
-}
-
-std::string PrimitiveTypeNames()
-{
-    std::string names;
-    for (const PrimitiveTypeInfo& info : PrimitiveTypes()) {
-        if (!names.empty())
-            names += ", ";
-        names += info.name;
-    }
-    return names;
 }
 
 } // namespace tallyvox

@@ -1,4 +1,4 @@
-// Evaluates an equation line in a primitive type and builds the five result
+// Evaluates a line in a primitive type and builds the five result
 // texts, exactly as both the window and the command-line tool show them.
 #ifndef TALLYVOX_ENGINE_EVALUATION_H
 #define TALLYVOX_ENGINE_EVALUATION_H
@@ -19,8 +19,8 @@ inline constexpr const char* intCaption = views[intView].caption;
 inline constexpr const char* floatCaption = views[floatView].caption;
 inline constexpr const char* uintCaption = views[uintView].caption;
 inline constexpr const char* binaryCaption = views[binaryView].caption;
-inline constexpr const char* equationError = "Equation Error at:";
-inline constexpr const char* divisionByZero = "Division by zero";
+inline constexpr const char* equationError = TextsOf(SolveStatus::SyntaxError).text.data();
+inline constexpr const char* divisionByZero = TextsOf(SolveStatus::DivisionByZero).text.data();
 // The refusal of a line of `length` characters, longer than maxEquationLength.
 std::string EquationTooLong(std::size_t length);
 } // namespace texts

@@ -6,7 +6,7 @@
 #define TALLYVOX_ENGINE_FLOATCALCULATOR_H
 
 #include "Actions.h"
-#include "Arithmetic.h"
+#include "FloatArithmetic.h"
 #include "IntegerLiteral.h"
 #include "PrefixTokens.h"
 #include "RealLiteral.h"
@@ -18,34 +18,6 @@
 #include <cstdint>
 
 namespace tallyvox {
-
-// IEEE 754 arithmetic in F, every result rounded to F.
-template <typename F>
-struct FloatArithmetic {
-    static F LogicalOr(F a, F b) { return (a != F(0) || b != F(0)) ? F(1) : F(0); }
-    static F LogicalAnd(F a, F b) { return (a != F(0) && b != F(0)) ? F(1) : F(0); }
-    static F Equal(F a, F b) { return a == b ? F(1) : F(0); }
-    static F NotEqual(F a, F b) { return a != b ? F(1) : F(0); }
-    static F Less(F a, F b) { return a < b ? F(1) : F(0); }
-    static F LessEqual(F a, F b) { return a <= b ? F(1) : F(0); }
-    static F Greater(F a, F b) { return a > b ? F(1) : F(0); }
-    static F GreaterEqual(F a, F b) { return a >= b ? F(1) : F(0); }
-    static F Add(F a, F b) { return a + b; }
-    static F Subtract(F a, F b) { return a - b; }
-    static F Multiply(F a, F b) { return a * b; }
-    // IEEE division: x/0 is an infinity, 0/0 the default NaN.
-    static F Divide(F a, F b) { return a / b; }
-    static F Negate(F b) { return -b; }
-    static F Increment(F b) { return b + F(1); }
-    static F Decrement(F b) { return b - F(1); }
-    static F LogicalNot(F b) { return b == F(0) ? F(1) : F(0); }
-
-    // An integer literal's value: its digits as an unsigned 64-bit number,
-    // rounded once to F as C converts an integer (never out of F's range).
-    static F FromInteger(std::uint64_t digits) { return static_cast<F>(digits); }
-    // A character constant's: C's int, exact in F.
-    static F FromCharacter(int value) { return static_cast<F>(value); }
-};
 
 // Two literals that start alike: Main's match, or Longer's where Main
 // matches too and Longer reads further, its value converted to Main's by

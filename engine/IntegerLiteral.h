@@ -20,8 +20,7 @@
 // "4294967295" and "-1" are both all ones. The suffix changes nothing; the
 // literal's value is then taken in the slot type, as every value is.
 //
-// Where a literal stops when it fails follows the earlier literal parsers:
-// a prefix without valid digits after it (none, or more than Word holds)
+// Where a literal stops when it fails: a prefix without valid digits after it (none, or more than Word holds)
 // leaves the decimal "0" in front of it ("0x" reads 0 and leaves "x"); a
 // decimal literal too large for Word, and a sign or quote without a literal
 // after it, do not match at all.

@@ -2,9 +2,25 @@
 //
 // Every list of types in the programs comes from this table: the enumeration,
 // the names on the command line and in JSON, the window's kind and width
-// lists, the evaluation of each type, the fuzzer and the benchmarks. A new type
-// is one row here, plus the grammar and arithmetic of its kind when the kind
-// is new; the compiler points at every switch that then lacks a case.
+// lists, the evaluation of each type, the fuzzer and the benchmarks.
+//
+// A row alone builds only for the C types that already have a grammar. A new
+// evaluation type takes, besides its row:
+// - an EquationSolver::Solve overload for it (EquationSolver.h, one of the
+//   Solve*.cpp files), which needs a closure of that type (Closures.h) and a
+//   grammar instance for it: IntCalculator for an integer, FloatCalculator
+//   for a float; without it EvaluateEquation does not compile;
+// - for a float type that is neither IEEE single nor double precision: its bit
+//   pattern (BitPattern in Evaluation.cpp) and Binary text
+//   (Conversion::PrimitiveToBinaryString), which know those two only;
+// - for any type wider than 64 bits, more again: integer arithmetic
+//   (IntTraits, Arithmetic.h) and every bit pattern (Evaluation::bits, the
+//   anatomy, the bit flip, the bit panel) are at most 64 bits wide;
+// - the fuzzer's solve of each row (fuzz/tallyvox_fuzzer.cpp) and the C
+//   declarations of the differential test (tests/differential/differential.py),
+//   which are written per type; and the texts that name all types, which
+//   tests/packaging/check_type_texts.sh lists on purpose.
+// A new kind also needs its grammar and arithmetic.
 #ifndef TALLYVOX_ENGINE_PRIMITIVETYPES_H
 #define TALLYVOX_ENGINE_PRIMITIVETYPES_H
 

@@ -23,6 +23,7 @@
 #define TALLYVOX_ENGINE_REALLITERAL_H
 
 #include "Arithmetic.h"
+#include "FloatArithmetic.h"
 #include "IntegerLiteral.h"
 
 #include <boost/spirit/include/classic_chset.hpp>

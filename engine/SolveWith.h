@@ -79,7 +79,7 @@ std::string EquationSolver::SolveWith(GrammarT const& grammar, std::string const
     char const* const last = first + std::char_traits<char>::length(first);
     // No line has more characters than bytes: only a longer one is counted.
     const auto bytes = static_cast<std::size_t>(last - first);
-    if (bytes > maxEquationLength && CountCharacters(std::string_view(first, bytes)) > maxEquationLength) {
+    if (TooLongToEvaluate(bytes) && TooLongToEvaluate(CountCharacters(std::string_view(first, bytes)))) {
         m_parseInfo = parse_info<char const*>(first, false, false, 0);
         m_lastStatus = SolveStatus::TooLong;
         return std::string(first, last);

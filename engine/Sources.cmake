@@ -7,6 +7,8 @@ set(TALLYVOX_ENGINE_SOURCES
   SolveNarrow.cpp
   SolveInt64.cpp
   RealLiteral.cpp
+  FloatArithmetic.cpp
+  PrimitiveTypes.cpp
   Conversion.cpp
   Evaluation.cpp
   Views.cpp

@@ -7,6 +7,7 @@
 // hold for every line. A violated property aborts with a description, which
 // libFuzzer reports as a crash and saves as a reproducer.
 #include "Arithmetic.h"
+#include "BitPattern.h"
 #include "CharacterCount.h"
 #include "Evaluation.h"
 
@@ -125,11 +126,6 @@ std::string FormatFloat(double value)
     return buffer;
 }
 
-std::uint64_t Mask(unsigned width)
-{
-    return width == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
-}
-
 // The value written by a direct Solve call as the pattern of its promoted
 // value (the IEEE pattern for float and double); false when Solve failed or
 // its status disagrees with whether the preset result changed.
@@ -168,7 +164,7 @@ bool SolveDirect(EquationSolver& solver, PrimitiveType type, const std::string& 
 // writes that value.
 void CheckSuccess(const std::string& line, const TypeInfo& info, const Evaluation& e, EquationSolver& solver)
 {
-    const std::uint64_t mask = Mask(info.bits);
+    const std::uint64_t mask = tallyvox::WidthMask(info.bits);
     CHECK(e.remainder.empty());
 
     // Hex: "0x", lower-case digits; two for 8-bit views, no leading zeros otherwise.

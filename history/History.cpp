@@ -1,6 +1,7 @@
 #include "History.h"
 
 #include "CharacterCount.h"
+#include "WriteAll.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,24 +85,6 @@ bool ReadAt(int fd, char* buffer, std::size_t size, off_t offset, std::size_t& g
         else if (count == 0)
             break;
         else if (errno != EINTR)
-            return false;
-    }
-    return true;
-}
-
-// Writes all of `text` in one write(2) when it can; false with errno set when
-// it could not be written whole.
-bool WriteWhole(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t count = write(fd, text.data(), text.size());
-        if (count > 0)
-            text.remove_prefix(static_cast<std::size_t>(count));
-        else if (count == 0)
-            errno = ENOSPC;
-        else if (errno == EINTR)
-            continue;
-        if (count <= 0)
             return false;
     }
     return true;
@@ -429,7 +412,7 @@ std::optional<Entry> DecodeEntry(std::string_view record)
         return std::nullopt;
     const auto type = PrimitiveTypeFromName(reader.typeName);
     const std::string& line = reader.entry.line;
-    if (!type || line.empty() || line.find('\0') != std::string::npos || CountCharacters(line) > maxEquationLength)
+    if (!type || line.empty() || line.find('\0') != std::string::npos || TooLongToEvaluate(CountCharacters(line)))
         return std::nullopt;
     reader.entry.type = *type;
     return std::move(reader.entry);
@@ -507,6 +490,20 @@ std::string HistoryFile::DefaultPath()
     return folder + "/tallyvox/history.jsonl";
 }
 
+std::string HistoryFile::ShownPath(const std::string& path)
+{
+    const char* const home = std::getenv("HOME");
+    if (!home || home[0] != '/')
+        return path;
+    std::string folder = home;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.size() > 1 && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0
+        && path[folder.size()] == '/')
+        return "~" + path.substr(folder.size());
+    return path;
+}
+
 bool HistoryFile::Fail(const char* what, int error)
 {
     return FailWith("cannot " + std::string(what) + " " + m_path + ": " + std::strerror(error));
@@ -539,15 +536,29 @@ std::optional<std::string> HistoryFile::TakeNotice()
     return m_notice;
 }
 
+void HistoryFile::Remember(const struct stat& info, off_t size)
+{
+    m_seenDevice = info.st_dev;
+    m_seenInode = info.st_ino;
+    m_seenSize = size;
+    m_seenModified = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
 void HistoryFile::Remember(off_t size)
 {
     struct stat info {};
-    if (m_dataFd >= 0 && fstat(m_dataFd, &info) == 0) {
-        m_seenDevice = info.st_dev;
-        m_seenInode = info.st_ino;
-        m_seenSize = size;
-        m_seenModified = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    if (m_dataFd >= 0 && fstat(m_dataFd, &info) == 0)
+        Remember(info, size);
+}
+
+std::optional<std::vector<Entry>> HistoryFile::ReadTail(int fd, off_t size)
+{
+    std::vector<Entry> entries;
+    if (!ReadNewest(fd, size, maxEntries, entries)) {
+        Fail("read", errno);
+        return std::nullopt;
     }
+    return entries;
 }
 
 bool HistoryFile::ChangedOnDisk() const
@@ -580,19 +591,12 @@ std::vector<Entry> HistoryFile::Load()
         Fail("read", errno);
         return {};
     }
-    std::vector<Entry> entries;
-    const bool read = ReadNewest(fd, info.st_size, maxEntries, entries);
-    const int error = errno;
+    std::optional<std::vector<Entry>> entries = ReadTail(fd, info.st_size);
     close(fd);
-    if (!read) {
-        Fail("read", error);
+    if (!entries)
         return {};
-    }
-    m_seenDevice = info.st_dev;
-    m_seenInode = info.st_ino;
-    m_seenSize = info.st_size;
-    m_seenModified = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    return entries;
+    Remember(info, info.st_size);
+    return std::move(*entries);
 }
 
 bool HistoryFile::Prepare()
@@ -670,7 +674,7 @@ bool HistoryFile::AppendLocked(const Entry& entry)
     if (got == 1 && last != '\n')
         record = "\n";
     record += EncodeEntry(entry);
-    if (!WriteWhole(m_dataFd, record)) {
+    if (!WriteAll(m_dataFd, record)) {
         const int error = errno;
         // Cut off what part of the line went in, so that the next append
         // does not join it. Nobody else writes while the lock is held.
@@ -713,44 +717,48 @@ bool HistoryFile::Compact(off_t size)
 
     // The newest maxEntries valid entries of the whole file, however much
     // damage lies between them.
-    std::vector<Entry> entries;
-    if (!ReadNewest(m_dataFd, size, maxEntries, entries))
-        return Fail("read", errno);
-    std::string kept;
-    for (const Entry& entry : entries)
-        kept += EncodeEntry(entry);
-    if (!Replace(kept))
+    const std::optional<std::vector<Entry>> entries = ReadTail(m_dataFd, size);
+    const std::optional<off_t> kept = entries ? Replace(*entries) : std::nullopt;
+    if (!kept)
         return false;
     const bool seenAll = m_seenSize == size;
     if (seenAll)
-        Remember(off_t(kept.size()));
-    const off_t keptLine = off_t(kept.size() / std::max<std::size_t>(entries.size(), 1)) + 1;
-    m_nextCompactCheck = off_t(kept.size()) + keptLine * off_t(compactAfterLines + 1 - entries.size());
+        Remember(*kept);
+    const off_t keptLine = *kept / off_t(std::max<std::size_t>(entries->size(), 1)) + 1;
+    m_nextCompactCheck = *kept + keptLine * off_t(compactAfterLines + 1 - entries->size());
     return true;
 }
 
-bool HistoryFile::Replace(const std::string& kept)
+std::optional<off_t> HistoryFile::Replace(const std::vector<Entry>& entries)
 {
+    std::string kept;
+    for (const Entry& entry : entries)
+        kept += EncodeEntry(entry);
     // Under the lock no other compaction runs: a temporary there now is
     // what one killed before its rename left.
     RemoveLeftovers(m_path);
     std::string temporary = TemporaryName(m_path);
     const int out = mkostemp(temporary.data(), O_CLOEXEC);
-    if (out < 0)
-        return Fail("write", errno);
-    const bool written = fchmod(out, 0600) == 0 && WriteWhole(out, kept) && fsync(out) == 0;
+    if (out < 0) {
+        Fail("write", errno);
+        return std::nullopt;
+    }
+    const bool written = fchmod(out, 0600) == 0 && WriteAll(out, kept) && fsync(out) == 0;
     const int writeError = errno;
     if (close(out) != 0 || !written || rename(temporary.c_str(), m_path.c_str()) != 0) {
         const int error = written ? errno : writeError;
         unlink(temporary.c_str());
-        return Fail("write", error);
+        Fail("write", error);
+        return std::nullopt;
     }
     const int folder = open(FolderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         fsync(folder);
         close(folder);
     }
-    return OpenData();
+    if (!OpenData())
+        return std::nullopt;
+    return off_t(kept.size());
 }
 
 bool HistoryFile::Remove(const Entry& removed)
@@ -759,9 +767,10 @@ bool HistoryFile::Remove(const Entry& removed)
         struct stat now {};
         if (fstat(m_dataFd, &now) != 0)
             return Fail("read", errno);
-        std::vector<Entry> entries;
-        if (!ReadNewest(m_dataFd, now.st_size, maxEntries, entries))
-            return Fail("read", errno);
+        std::optional<std::vector<Entry>> read = ReadTail(m_dataFd, now.st_size);
+        if (!read)
+            return false;
+        std::vector<Entry>& entries = *read;
         // The newest record of that entry; what other programs kept since
         // stays.
         const auto same = [&removed](const Entry& entry) {
@@ -771,12 +780,10 @@ bool HistoryFile::Remove(const Entry& removed)
         if (found == entries.rend())
             return true;
         entries.erase(std::next(found).base());
-        std::string kept;
-        for (const Entry& entry : entries)
-            kept += EncodeEntry(entry);
-        if (!Replace(kept))
+        const std::optional<off_t> kept = Replace(entries);
+        if (!kept)
             return false;
-        Remember(off_t(kept.size()));
+        Remember(*kept);
         m_nextCompactCheck = 0;
         return true;
     });

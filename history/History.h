@@ -17,7 +17,7 @@
 //   // Enter, or a copied result:
 //   history.Keep(line, type, evaluation);            // false: not kept
 //   if (auto notice = history.TakeNotice()) show it once;
-//   // Up / Down / Escape in the equation field:
+//   // Up / Down / Escape in the line's field:
 //   if (auto e = history.Recall().Older(field, type)) { field = e->line; type = e->type; }
 //   if (auto e = history.Recall().Newer()) { ... }   // past the newest: the draft
 //   if (auto e = history.Recall().Back()) { ... }    // Escape: the draft
@@ -42,6 +42,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -53,8 +54,8 @@ constexpr std::size_t maxEntries = 1000;
 // more lines than this, or a line longer than maxRecordBytes.
 constexpr std::size_t compactAfterLines = 1500;
 // A line of the file longer than this is damaged: it is skipped without ever
-// being held whole, and reading goes on before it. (The longest record, a
-// 500-character f64 equation of vertical tabs, six bytes each in JSON, with
+// being held whole, and reading goes on before it. (The longest record, an
+// f64 line of maxEquationLength vertical tabs, six bytes each in JSON, with
 // the longest texts, takes about 3.4 KB.)
 constexpr std::size_t maxRecordBytes = 16 * 1024;
 // The file is read backward from its end in pieces of this size, until the
@@ -64,7 +65,7 @@ constexpr std::size_t maxRecordBytes = 16 * 1024;
 constexpr std::size_t readChunkBytes = 64 * 1024;
 
 struct Entry {
-    std::string line;   // the equation as typed
+    std::string line;   // the line as typed
     PrimitiveType type; // the type it was evaluated in
     ResultTexts texts;  // its five results
     std::int64_t time;  // when it was kept, seconds since 1970-01-01 UTC
@@ -78,7 +79,7 @@ std::string EncodeEntry(const Entry& entry);
 // The entry of one line of the file (without its newline), or nothing for a
 // line that is not a whole, valid entry: bad JSON, NUL or invalid UTF-8, a
 // missing or unknown type, a missing text, a line longer than maxRecordBytes
-// or an equation longer than maxEquationLength characters.
+// or a kept line longer than maxEquationLength characters.
 std::optional<Entry> DecodeEntry(std::string_view record);
 // The valid entries in `text`, a piece of the file, oldest first; at most
 // the newest `limit`. `fromLineStart` false: `text` may begin in the middle
@@ -137,6 +138,9 @@ public:
     // XDG_STATE_HOME is unset, empty or not absolute; empty when neither it
     // nor HOME (or the password database) gives an absolute folder.
     static std::string DefaultPath();
+    // `path` as a help text shows it to its user: the home folder ($HOME)
+    // at its start as "~" ("~/.local/state/tallyvox/history.jsonl").
+    static std::string ShownPath(const std::string& path);
 
     const std::string& Path() const { return m_path; }
     // False once a failure has turned the file off (or without a path).
@@ -174,9 +178,17 @@ private:
     bool AppendLocked(const Entry& entry);
     // Rewrites the file to its newest valid entries when it needs it.
     bool Compact(off_t size);
-    // Puts `kept` in place of the file: a temporary file, fsync, rename.
-    bool Replace(const std::string& kept);
-    void Remember(off_t size);
+    // The newest maxEntries valid entries of the file at `fd` up to `size`
+    // (read from its end), oldest first; nothing after a read error, which
+    // turns the file off.
+    std::optional<std::vector<Entry>> ReadTail(int fd, off_t size);
+    // Puts `entries` in place of the file: a temporary file, fsync, rename.
+    // The size of the new file, or nothing when it could not be written.
+    std::optional<off_t> Replace(const std::vector<Entry>& entries);
+    // What the file is now, as this object saw it: `info` of the file and
+    // the size it has read or written up to.
+    void Remember(const struct stat& info, off_t size);
+    void Remember(off_t size); // of the open data file
 
     std::string m_path;
     int m_lockFd = -1;

@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "BitFlip.h"
+#include "BitPattern.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -627,8 +628,7 @@ void BitPanel::ShowEvaluation(const std::string& line, tallyvox::PrimitiveType t
     m_active = evaluation.status == tallyvox::SolveStatus::Success;
     if (m_active) {
         m_pattern = evaluation.bits;
-        if (m_layout.bits < 64)
-            m_pattern &= (std::uint64_t(1) << m_layout.bits) - 1;
+        m_pattern &= tallyvox::WidthMask(m_layout.bits);
         ShowAnatomy(tallyvox::AnatomyOf(type, m_pattern));
     } else if (!sameType) {
         m_pattern = 0;

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "OptionParser.h"
 #include "Version.h"
 
 #include <cstdlib>
@@ -32,21 +33,6 @@ void PrintHelp()
               << noDisplayStatus << " when there is no display, 2 for a usage error.\n";
 }
 
-int UsageError(const std::string& message)
-{
-    std::cerr << "tallyvox: " << message << '\n' << usage << "\nTry 'tallyvox --help'.\n";
-    return 2;
-}
-
-bool IsOptionLike(std::string_view arg)
-{
-    // "-1+2" and "--5" are expressions: an option starts with "-" and a
-    // letter, or "--" and a letter.
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    return arg == "--" || (arg.size() >= 2 && arg[0] == '-' && letter(arg[1]))
-        || (arg.size() >= 3 && arg[0] == '-' && arg[1] == '-' && letter(arg[2]));
-}
-
 } // namespace
 
 bool DisplayNamed(const Options& options)
@@ -74,62 +60,34 @@ bool DisplayNamed(const Options& options)
 
 std::optional<Options> Parse(int argc, char** argv, int& exitStatus)
 {
+    namespace shared = tallyvox::commandline;
+    const std::vector<shared::Option> optionTable
+        = {shared::typeOption, {"display", 0, "a display name"}, shared::helpOption, shared::versionOption};
+    const std::optional<shared::Arguments> arguments = shared::Parse("tallyvox", usage, optionTable, argc, argv);
+    if (!arguments) {
+        exitStatus = shared::usageErrorStatus;
+        return std::nullopt;
+    }
+    if (arguments->Has("help")) {
+        PrintHelp();
+        exitStatus = 0;
+        return std::nullopt;
+    }
+    if (arguments->Has("version")) {
+        std::cout << "tallyvox " << tallyvox::version << '\n';
+        exitStatus = 0;
+        return std::nullopt;
+    }
     Options options;
     options.toolkitArguments.push_back(argc > 0 ? argv[0] : "tallyvox");
-    std::vector<std::string> words;
-    bool onlyWords = false;
-    for (int n = 1; n < argc; ++n) {
-        const std::string arg = argv[n];
-        if (onlyWords || !IsOptionLike(arg)) {
-            words.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            onlyWords = true;
-        } else if (arg == "-h" || arg == "--help") {
-            PrintHelp();
-            exitStatus = 0;
-            return std::nullopt;
-        } else if (arg == "-V" || arg == "--version") {
-            std::cout << "tallyvox " << tallyvox::version << '\n';
-            exitStatus = 0;
-            return std::nullopt;
-        } else if (arg == "-t" || arg == "--type" || arg.rfind("--type=", 0) == 0 || arg.rfind("-t", 0) == 0) {
-            std::string name;
-            const std::string spelled = arg.rfind("--type", 0) == 0 ? "--type" : "-t";
-            if (arg.rfind("--type=", 0) == 0)
-                name = arg.substr(7);
-            else if (arg.size() > 2 && spelled == "-t")
-                name = arg.substr(2);
-            else if (n + 1 < argc)
-                name = argv[++n];
-            else {
-                exitStatus = UsageError("option '" + spelled + "' needs a type");
-                return std::nullopt;
-            }
-            options.type = tallyvox::PrimitiveTypeFromName(name);
-            if (!options.type) {
-                exitStatus = UsageError("unknown type '" + name + "' for '" + spelled + "' (use one of "
-                                        + tallyvox::PrimitiveTypeNames() + ")");
-                return std::nullopt;
-            }
-        } else if (arg == "--display" || arg.rfind("--display=", 0) == 0) {
-            options.toolkitArguments.push_back(arg);
-            if (arg == "--display") {
-                if (n + 1 >= argc) {
-                    exitStatus = UsageError("option '--display' needs a display name");
-                    return std::nullopt;
-                }
-                options.toolkitArguments.push_back(argv[++n]);
-            }
-        } else {
-            exitStatus = UsageError("unknown option '" + arg + "'");
-            return std::nullopt;
-        }
+    if (const std::optional<std::string> display = arguments->Value("display")) {
+        options.toolkitArguments.push_back("--display");
+        options.toolkitArguments.push_back(*display);
     }
-    if (!words.empty()) {
+    options.type = arguments->type;
+    if (!arguments->words.empty()) {
         std::string expression;
-        for (const std::string& word : words)
+        for (const std::string& word : arguments->words)
             expression += (expression.empty() ? "" : " ") + word;
         options.expression = expression;
     }

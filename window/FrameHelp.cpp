@@ -2,6 +2,7 @@
 #include "TallyvoxCalculatorMainFrame.h"
 
 #include "Accessibility.h"
+#include "History.h"
 #include "Menus.h"
 #include "TypeLists.h"
 #include "Version.h"
@@ -66,7 +67,9 @@ wxString TallyvoxCalculatorMainFrame::HelpText()
          << wxT("\nHistory: Enter, or copying a result, keeps the line with its type. Up and Down recall kept ")
          << wxT("lines with their type; Escape brings back what you were typing. View > History (")
          << menus::KeysOf(ID_VIEW_HISTORY) << wxT(") lists them. ")
-         << wxT("They are saved in ~/.local/state/tallyvox/history.jsonl, shared with tallyvox-cli. ")
+         << wxT("They are saved in ")
+         << wxString::FromUTF8(tallyvox::history::HistoryFile::ShownPath(tallyvox::history::HistoryFile::DefaultPath()))
+         << wxT(", shared with tallyvox-cli. ")
          << wxT("Edit > Keep History turns saving off; what is already saved stays until Edit > Clear History.\n")
          << wxT("\nBits: View > Bits (") << menus::KeysOf(ID_VIEW_BITS)
          << wxT(") shows the bits of the result under the Binary field, and for a Float what they mean. A click or Space flips a bit; Shift with a click or an arrow selects bits, which ")
@@ -82,7 +85,7 @@ wxString TallyvoxCalculatorMainFrame::AboutText()
     text << "Tallyvox v" << tallyvox::shortVersion << " (version " << tallyvox::version << ") by the Tallyvox project contributors, under the MIT License"
          << wxT("\n\n")
          << wxT("Thanks for trying Tallyvox, if you like this program\nplease consider donating to the project at\n\n")
-         << wxT("https://tallyvox.example.org");
+         << wxString::FromUTF8(tallyvox::homepage);
     return text;
 }
 

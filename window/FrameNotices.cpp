@@ -91,7 +91,7 @@ void TallyvoxCalculatorMainFrame::OnEquationPaste(wxClipboardTextEvent& event)
     m_equationText->GetSelection(&from, &to);
     const std::size_t kept = static_cast<std::size_t>(m_equationText->GetLastPosition() - (to - from));
     const std::size_t length = kept + pasted.length();
-    if (length <= tallyvox::maxEquationLength) {
+    if (!tallyvox::TooLongToEvaluate(length)) {
         m_nextChangeIsStep = true;
         event.Skip();
         return;

@@ -1,5 +1,6 @@
 #include "ResultFieldFitter.h"
 
+#include "BitPattern.h"
 #include "Evaluation.h"
 
 #include <wx/event.h>
@@ -279,7 +280,7 @@ double ResultFieldFitter::PointsOf(const wxStaticText* field)
 
 int ResultFieldFitter::ClientWidthForLongestTexts(int limit)
 {
-    static const wxString digits = "0123456789abcdef";
+    static const wxString digits(tallyvox::hexDigits.data(), tallyvox::hexDigits.size());
     const wxFont& smallest = FontOfSize(minimumReadablePoints);
     if (m_fields.empty())
         return 0;

@@ -1,7 +1,8 @@
 // What the window remembers between runs (the panels shown, Keep History),
 // kept with wxConfig in the user's configuration directory:
 // $XDG_CONFIG_HOME/tallyvox/tallyvox.conf, by default ~/.config/tallyvox/.
-// The first start, with no settings, is the window as it always was.
+// The first start, with no settings, has both panels hidden and keeps
+// history (the values `firstStart` below).
 #ifndef TALLYVOX_WINDOW_SETTINGS_H
 #define TALLYVOX_WINDOW_SETTINGS_H
 

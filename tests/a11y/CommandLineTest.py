@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The window program's command line, as a user types it.
 
-Options that answer without opening the window (--help, --version, errors)
-are run as plain processes: their output and exit status. A start with a line
+A start without a display is run as a plain process: its output and exit
+status (help, version and usage errors are tests/cli/command_line_test.py's,
+run against both programs). A start with a line
 and a type opens the real window, whose fields are read back through AT-SPI.
 Usage: CommandLineTest.py path/to/tallyvox [unittest options]
 """
@@ -16,34 +17,8 @@ import unittest
 from CalculatorAtspi import (VIEWS_OF_128, Atspi, CalculatorSession, has_state, key, text_of, wait_until, walk,
                              xdotool)
 
-# (arguments, exit status, text that starts standard output, text in standard error)
-ANSWERS = [
-    (["--help"], 0, "Usage: tallyvox ", ""),
-    (["-h"], 0, "Usage: tallyvox ", ""),
-    (["--version"], 0, "tallyvox 1.", ""),
-    (["-V"], 0, "tallyvox 1.", ""),
-    (["--bogus"], 2, "", "tallyvox: unknown option '--bogus'"),
-    (["-t"], 2, "", "option '-t' needs a type"),
-    (["--type", "x8", "1"], 2, "", "unknown type 'x8' for '--type' (use one of i64, i32, i16, i8, u64, u32, u16, u8, f64, f32)"),
-    (["-t", "q1"], 2, "", "Try 'tallyvox --help'."),
-]
-
 
 class CommandLineAnswers(unittest.TestCase):
-    def test_options_that_answer_without_a_window(self):
-        environment = dict(os.environ)
-        environment.pop("DISPLAY", None)  # none of these needs a display
-        environment.pop("WAYLAND_DISPLAY", None)
-        for arguments, status, out_start, err_part in ANSWERS:
-            with self.subTest(arguments=arguments):
-                done = subprocess.run([PROGRAM, *arguments], capture_output=True, text=True, env=environment,
-                                      timeout=30)
-                self.assertEqual(done.returncode, status, done.stderr)
-                self.assertTrue(done.stdout.startswith(out_start), done.stdout)
-                self.assertIn(err_part, done.stderr)
-                if status == 2:
-                    self.assertEqual(done.stdout, "")
-
     def test_without_a_display_it_says_so_and_exits_with_status_1(self):
         # No display named, and no Wayland compositor at the default place;
         # a --display option or either variable is a display to try.

@@ -172,14 +172,14 @@ TEST(CliUsage, UnknownOptionOrTypeIsNamedWithStatusTwo)
     EXPECT_NE(option.err.find("--frobnicate"), std::string::npos);
     const CliRun type = RunCli({"-t", "i128", "1"});
     EXPECT_EQ(type.status, 2);
-    EXPECT_NE(type.err.find("unknown type 'i128'\n"), std::string::npos);
-    EXPECT_NE(type.err.find("\nThe types are: i64, i32, i16, i8, u64, u32, u16, u8, f64, f32\n"), std::string::npos);
+    EXPECT_NE(type.err.find("unknown type 'i128' for '-t' (use one of i64, i32, i16, i8, u64, u32, u16, u8, f64, f32)\n"),
+        std::string::npos);
     EXPECT_EQ(type.err.substr(type.err.size() - 27), "Try 'tallyvox-cli --help'.\n");
     const CliRun missing = RunCli({"-t"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.err.find("option '-t' is missing"), std::string::npos); // as typed, not '--type'
+    EXPECT_NE(missing.err.find("option '-t' needs a type"), std::string::npos); // as typed, not '--type'
     const CliRun abbreviated = RunCli({"--ty"});
-    EXPECT_NE(abbreviated.err.find("option '--ty' is missing"), std::string::npos);
+    EXPECT_NE(abbreviated.err.find("option '--ty' needs a type"), std::string::npos);
     const CliRun help = RunCli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("i64, i32, i16, i8, u64, u32, u16, u8, f64, f32"), std::string::npos) << help.out;

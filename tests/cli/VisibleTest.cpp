@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cwchar>
 #include <string>
@@ -89,6 +90,23 @@ TEST(FirstCharacter, DecodesAsTheCLibrary)
         }
     }
     std::setlocale(LC_CTYPE, "C");
+}
+
+
+// The terminal session wraps its messages after a count of characters: the
+// bytes of the first n characters are those CountCharacters counts n in,
+// and a character is never cut, whatever bytes the text holds.
+TEST(BytesOfCharacters, CutsWhereTheCountSaysAndNeverInACharacter)
+{
+    // "é", a stray continuation byte, "€", an overlong 0xC0 0xAF, a
+    // sequence cut short by "x", and a four-byte character: 10 characters.
+    const std::string text = "a\xc3\xa9\x80\xe2\x82\xac\xc0\xaf\xe2\x82x\xf0\x9f\x98\x80";
+    const std::size_t expectedBytes[] = {0, 1, 3, 4, 7, 8, 9, 10, 11, 12, 16, 16};
+    for (std::size_t n = 0; n < std::size(expectedBytes); ++n) {
+        const std::size_t bytes = tallyvox::BytesOfCharacters(text, n);
+        EXPECT_EQ(bytes, expectedBytes[n]) << n;
+        EXPECT_EQ(tallyvox::CountCharacters(std::string_view(text).substr(0, bytes)), std::min<std::size_t>(n, 10)) << n;
+    }
 }
 
 } // namespace

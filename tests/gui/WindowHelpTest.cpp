@@ -1,6 +1,8 @@
 // The calculator window as a person uses it, the Help and About texts and the help dialog.
 #include "WindowTestSupport.h"
 
+#include <cstdlib>
+
 namespace {
 
 // Every shortcut the menus show, as the toolkit writes it ("Ctrl+H").
@@ -49,6 +51,10 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
     shortcuts.insert(shortcuts.end(), {"F1", "Ctrl+Y"});
     for (const wxString& shortcut : shortcuts)
         EXPECT_TRUE(help.Contains(shortcut)) << shortcut.utf8_string() << " is not in the help:\n" << help.utf8_string();
+    // The history file is named where $XDG_STATE_HOME puts it (a folder of this run).
+    const wxString historyFile = wxString(std::getenv("XDG_STATE_HOME")) + "/tallyvox/history.jsonl";
+    EXPECT_TRUE(help.Contains("They are saved in " + historyFile + ", shared with tallyvox-cli."))
+        << help.utf8_string();
     EXPECT_EQ(messages[1].caption, "About Tallyvox");
     const wxString about = messages[1].message;
     EXPECT_TRUE(about.StartsWith(aboutStart)) << about.utf8_string();

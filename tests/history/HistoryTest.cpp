@@ -678,6 +678,22 @@ TEST(HistoryPath, FollowsXdgStateHome)
     }
     unsetenv("XDG_STATE_HOME");
     EXPECT_EQ(HistoryFile::DefaultPath(), "/home/ann/.local/state/tallyvox/history.jsonl");
+    // As a help text shows it: the home folder as "~", and only a whole one.
+    const struct {
+        const char* home;
+        const char* path;
+        const char* shown;
+    } shown[] = {
+        {"/home/ann", "/home/ann/.local/state/tallyvox/history.jsonl", "~/.local/state/tallyvox/history.jsonl"},
+        {"/home/ann/", "/home/ann/st/tallyvox/history.jsonl", "~/st/tallyvox/history.jsonl"},
+        {"/home/ann", "/home/anna/st/tallyvox/history.jsonl", "/home/anna/st/tallyvox/history.jsonl"},
+        {"/home/ann", "/var/st/tallyvox/history.jsonl", "/var/st/tallyvox/history.jsonl"},
+        {"/", "/var/st/tallyvox/history.jsonl", "/var/st/tallyvox/history.jsonl"},
+    };
+    for (const auto& c : shown) {
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(HistoryFile::ShownPath(c.path), c.shown) << c.home << " " << c.path;
+    }
     home ? setenv("HOME", home, 1) : unsetenv("HOME");
     if (!saved.empty())
         setenv("XDG_STATE_HOME", saved.c_str(), 1);
@@ -759,11 +775,11 @@ TEST_F(HistoryTest, AFullDiskKeepsHistoryInMemoryAndTheFileWhole)
 // its entries that are there may be missing.
 TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
 {
-    // The second writer appends this many entries; the first goes on until
-    // it is killed, so that however the two are scheduled it writes after the
-    // second's 2,500th (a first writer with an end of its own could finish
-    // before, and the wait below would never end).
-    constexpr int perWriter = 3000;
+    constexpr int perWriter = 3000; // the second writer's entries
+    // The first writer's would go on far longer: it is killed long before.
+    // (With twice as many it sometimes finished, on a loaded machine, before
+    // the second had written 2,500, and the test waited for ever.)
+    constexpr int firstWriterEntries = 20 * perWriter;
     struct Shared {
         std::atomic<int> acknowledged[2];
         // The first writer's last acknowledged entry, and how many entries
@@ -782,7 +798,7 @@ TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
         ASSERT_GE(writers[w], 0);
         if (writers[w] == 0) {
             HistoryFile file(m_path);
-            for (int i = 1; w == 0 || i <= perWriter; ++i) {
+            for (int i = 1; i <= (w == 0 ? firstWriterEntries : perWriter); ++i) {
                 const Entry entry{std::to_string(w) + "+" + std::to_string(i), PrimitiveType::UInt64,
                     {"0x1", "1", "1.000000", "+1", "0b1"}, 1797368154 + i};
                 const long long before = acknowledged[1];
@@ -806,8 +822,11 @@ TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
         const long long latest = shared->firstWriterLatest;
         return (latest >> 32) >= 1000 && (latest & 0xffffffff) >= perWriter - 500;
     };
-    while (acknowledged[1] < perWriter - 400 || !firstWriterIsRecent())
+    while (acknowledged[1] < perWriter - 400 || !firstWriterIsRecent()) {
+        int exited = 0;
+        ASSERT_EQ(waitpid(writers[0], &exited, WNOHANG), 0) << "the first writer ended before it was killed";
         usleep(1000);
+    }
     kill(writers[0], SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(writers[0], &status, 0), writers[0]);
@@ -817,6 +836,7 @@ TEST_F(HistoryTest, TwoWritersAndAKillLoseNothingAcknowledged)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const int acked[2] = {acknowledged[0], acknowledged[1]};
     EXPECT_EQ(acked[1], perWriter);
+    EXPECT_LT(acked[0], firstWriterEntries);
     EXPECT_GT(acked[0], 1000);
 
     const std::string text = tallyvox::test::ReadFile(m_path);

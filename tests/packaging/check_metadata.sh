@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Validates the desktop entry, the AppStream metadata and the manual pages as
-# they stand in the source tree, and that they name the project's version.
-# Usage: check_metadata.sh PACKAGING_SOURCE_DIR VERSION
+# they stand in the source tree, and that they name the project's version and
+# homepage.
+# Usage: check_metadata.sh PACKAGING_SOURCE_DIR VERSION HOMEPAGE
 set -uo pipefail
 src=$1
 version=$2
+homepage=$3
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -30,6 +32,10 @@ for metainfo in "${metainfos[@]}"; do
   appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli rejects $metainfo"
   newest=$(grep -o '<release [^>]*version="[^"]*"' "$metainfo" | head -n1 | sed 's/.*version="//; s/"$//')
   [ "$newest" = "$version" ] || fail "newest release in $metainfo is '$newest', the project is $version"
+  url=$(sed -n 's:.*<url type="homepage">\(.*\)</url>.*:\1:p' "$metainfo")
+  [ "$url" = "$homepage" ] || fail "homepage in $metainfo is '$url', the project's is $homepage"
+  grep -o '<image>[^<]*</image>' "$metainfo" | grep -vq "<image>$homepage/" &&
+    fail "a screenshot in $metainfo is not on the project's homepage $homepage"
   license=$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' "$metainfo")
   [ "$license" = MIT ] || fail "project_license in $metainfo is '$license', LICENSE is MIT"
   launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
