@@ -43,7 +43,7 @@ import differential  # noqa: E402
 
 TYPES = sorted(differential.INT_TYPES) + sorted(differential.FLOAT_TYPES)
 SOURCE_GLOBS = ["tests/engine/*.cpp", "tests/engine/*.h", "tests/cli/*.cpp", "tests/limits/*.cpp",
-                "tests/gui/*.cpp", "tests/soak/*.cpp", "bench/*.h", "bench/*.cpp", "fuzz/*.cpp"]
+                "tests/gui/*.cpp", "tests/soak/*.cpp", "tests/cases/*.cases", "bench/*.h", "bench/*.cpp", "fuzz/*.cpp"]
 STRING = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "v": "\v", "f": "\f", "a": "\a", "b": "\b", "\\": "\\", '"': '"',
            "'": "'", "?": "?", "0": "\0"}
@@ -74,8 +74,9 @@ def table_lines(root):
     lines = set()
     for pattern in SOURCE_GLOBS:
         for path in glob.glob(os.path.join(root, pattern)):
-            with open(path, encoding="utf-8", errors="replace") as f:
-                for m in STRING.finditer(f.read()):
+            # Byte for byte, as the tool is given the lines (UTF-8 stays UTF-8).
+            with open(path, "rb") as f:
+                for m in STRING.finditer(f.read().decode("latin-1")):
                     line = unescape(m.group(1))
                     if "\0" not in line and len(line) <= differential.MAX_LINE:
                         lines.add(line)
