@@ -5,6 +5,7 @@
 #include "BitPattern.h"
 #include "FloatArithmetic.h"
 #include "CharacterCount.h"
+#include "Comments.h"
 #include "RealLiteral.h"
 
 #include <algorithm>
@@ -29,6 +30,47 @@ std::string HexDigits(std::uint64_t value)
 {
     char digits[17];
     return std::string(digits, std::to_chars(digits, digits + sizeof digits, value, 16).ptr);
+}
+
+// A line cut before its trailing comments: `code`, then `comment`, the blanks
+// and comments that end the line (empty when it ends in neither a "//" nor a
+// "*/" comment). Character constants are passed whole, so '/' is code.
+struct Split {
+    std::string code;
+    std::string comment;
+};
+
+Split SplitTrailingComment(const std::string& line)
+{
+    const char* const first = line.data();
+    const char* const last = first + line.size();
+    const char* codeEnd = first;
+    bool commented = false;
+    for (const char* p = first; p != last;) {
+        if (const char* end = CommentEnd(p, last); end != p) {
+            commented = true;
+            p = end;
+        } else if (IsBlankByte(*p)) {
+            ++p;
+        } else {
+            commented = false;
+            if (*p == '\'') {
+                // Up to the closing quote; an escaped quote is not it.
+                for (++p; p != last && *p != '\''; ++p)
+                    if (*p == '\\' && p + 1 != last)
+                        ++p;
+                if (p != last)
+                    ++p;
+            } else {
+                ++p;
+            }
+            codeEnd = p;
+        }
+    }
+    if (!commented)
+        return Split{line, std::string()};
+    const auto cut = static_cast<std::size_t>(codeEnd - first);
+    return Split{line.substr(0, cut), line.substr(cut)};
 }
 
 struct Wrapper {
@@ -158,9 +200,11 @@ FlipResult FlipBit(const std::string& line, PrimitiveType type, const Evaluation
     const std::uint64_t flip = std::uint64_t(1) << bit;
     const std::uint64_t bits = (evaluation.bits ^ flip) & WidthMask(layout.bits);
 
+    // The mask or the literal goes before a trailing comment, which stays at the end.
+    const Split split = SplitTrailingComment(line);
     std::string newLine;
     if (!layout.isFloat) {
-        newLine = IntegerLine(line, layout.bits, flip);
+        newLine = IntegerLine(split.code, layout.bits, flip);
     } else {
         const BitAnatomy anatomy = AnatomyOf(type, bits);
         switch (anatomy.floating.floatClass) {
@@ -177,6 +221,7 @@ FlipResult FlipBit(const std::string& line, PrimitiveType type, const Evaluation
             break;
         }
     }
+    newLine += split.comment;
     const std::size_t length = CountCharacters(newLine);
     if (TooLongToEvaluate(length))
         return Refused(line, bits, FlipStatus::NotFlipped, texts::EquationTooLong(length));
@@ -202,7 +247,8 @@ BitRangeText DescribeBitRange(
     range.text = high == low ? "bit " + std::to_string(low) : "bits " + std::to_string(high) + ':' + std::to_string(low);
     range.text += " = 0x" + HexDigits(range.value) + " = " + std::to_string(range.value);
 
-    std::string operand = "(" + line + ")";
+    // Without a trailing "//" comment, which would swallow the ")".
+    std::string operand = "(" + SplitTrailingComment(line).code + ")";
     range.expressionType = type;
     if (layout.isFloat) {
         operand = "0x" + HexDigits(evaluation.bits & WidthMask(layout.bits));

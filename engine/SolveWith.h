@@ -4,6 +4,7 @@
 #ifndef TALLYVOX_ENGINE_SOLVEWITH_H
 #define TALLYVOX_ENGINE_SOLVEWITH_H
 
+#include "Comments.h"
 #include "EquationSolver.h"
 
 #include <string>
@@ -17,7 +18,8 @@ namespace solving {
 // bytes for which isspace holds in the "C" locale (space, tab, line feed,
 // vertical tab, form feed, carriage return), taken as unsigned. It is the
 // policy that `parse` uses for the space_p skipper, with the byte test done
-// inline instead of by a C library call for each byte looked at.
+// inline instead of by a C library call for each byte looked at. A comment
+// (Comments.h) is a blank too; only a '/' makes the skipper look for one.
 struct BlankSkipper : boost::spirit::classic::skipper_iteration_policy<> {
     BlankSkipper() = default;
 
@@ -26,17 +28,21 @@ struct BlankSkipper : boost::spirit::classic::skipper_iteration_policy<> {
     {
     }
 
-    static bool IsBlank(char ch)
-    {
-        const auto byte = static_cast<unsigned char>(ch);
-        return byte == ' ' || (byte >= '\t' && byte <= '\r');
-    }
+    static bool IsBlank(char ch) { return IsBlankByte(ch); }
 
     template <typename ScannerT>
     void skip(ScannerT const& scan) const
     {
-        while (scan.first != scan.last && IsBlank(*scan.first))
-            ++scan.first;
+        for (;;) {
+            while (scan.first != scan.last && IsBlank(*scan.first))
+                ++scan.first;
+            if (scan.first == scan.last || *scan.first != '/')
+                return;
+            const auto end = CommentEnd(scan.first, scan.last);
+            if (end == scan.first)
+                return;
+            scan.first = end;
+        }
     }
 };
 

@@ -77,9 +77,9 @@ std::vector<std::string> StartLines(const PrimitiveTypeInfo& type)
                                                0x7fefffffffffffff, 0x0010000000000000, 0x000fffffffffffff,
                                                0x7ff0000000000000, 0xfff0000000000000})
             patterns.push_back(p);
-        lines = {"0.1+0.2", "1/3", "-(2.5*4)", "0.0/0", "-(0.0/0)"};
+        lines = {"0.1+0.2", "1/3", "-(2.5*4)", "0.0/0", "-(0.0/0)", "0.1+0.2 // sum"};
     } else {
-        lines = {"1+2*3", " 7 ", "(5)^0x3", "-1", "(1)^(2)^0x4"};
+        lines = {"1+2*3", " 7 ", "(5)^0x3", "-1", "(1)^(2)^0x4", "1+2 // three", "'/'/*c*/ /* d */"};
     }
     std::mt19937_64 random(0x7a11 + type.bits);
     for (int i = 0; i < 16; ++i)
@@ -204,7 +204,14 @@ INSTANTIATE_TEST_SUITE_P(Integers, FlipLines,
         LineCase{P::Int32, "(5)^0xA", {0}, {"((5)^0xA)^0x1"}},
         LineCase{P::Int8, "(5)^0x100", {0}, {"((5)^0x100)^0x1"}},
         LineCase{P::Int8, "-1", {7}, {"(-1)^0x80"}},
-        LineCase{P::UInt64, "0", {63, 0}, {"(0)^0x8000000000000000", "(0)^0x8000000000000001"}}));
+        LineCase{P::UInt64, "0", {63, 0}, {"(0)^0x8000000000000000", "(0)^0x8000000000000001"}},
+        // The mask goes before a trailing comment, which stays at the end;
+        // a comment inside the line stays inside, and '/' is no comment.
+        LineCase{P::Int32, "5 // five", {1, 1}, {"(5)^0x2 // five", "5 // five"}},
+        LineCase{P::Int32, "5/*a*/ /*b*/", {0}, {"(5)^0x1/*a*/ /*b*/"}},
+        LineCase{P::Int32, "1 /* a */ + 4 //", {0}, {"(1 /* a */ + 4)^0x1 //"}},
+        LineCase{P::Int32, "'/'//x", {0}, {"('/')^0x1//x"}},
+        LineCase{P::Int32, "(5)^0x1 // c", {0}, {"5 // c"}}));
 
 INSTANTIATE_TEST_SUITE_P(Floats, FlipLines,
     ::testing::Values(LineCase{P::Float64, "0.1+0.2", {0}, {"0.3000000000000001"}},
@@ -221,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Floats, FlipLines,
         // 7.038531e-26, the shortest text of 0x15ae43fd, is read as 0x15ae43fe:
         // the nearest double lies on the midpoint, which rounds to even.
         LineCase{P::Float32, "7.0385303e-26", {0, 0}, {"7.0385307e-26", "7.03853e-26"}},
-        LineCase{P::Float32, "-7.0385303e-26", {0}, {"-7.0385307e-26"}}));
+        LineCase{P::Float32, "-7.0385303e-26", {0}, {"-7.0385307e-26"}},
+        LineCase{P::Float64, "0.0 // zero", {63}, {"-0 // zero"}}));
 
 TEST(FlipBit, ANaNPatternKeepsTheLine)
 {
@@ -290,6 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, RangeTexts,
         RangeCase{P::Int32, "0xa5", 5, 5, "bit 5 = 0x1 = 1", "((0xa5)>>5)&0x1", P::Int32},
         RangeCase{P::Int32, "0xa5", 3, 0, "bits 3:0 = 0x5 = 5", "(0xa5)&0xf", P::Int32},
         RangeCase{P::Int8, "-1", 7, 0, "bits 7:0 = 0xff = 255", "(-1)&0xff", P::Int8},
+        RangeCase{P::Int32, "0xa5 // c", 3, 0, "bits 3:0 = 0x5 = 5", "(0xa5)&0xf", P::Int32},
         RangeCase{P::UInt16, "1", 40, 12, "bits 15:12 = 0x0 = 0", "((1)>>12)&0xf", P::UInt16},
         RangeCase{P::Float32, "0.1", 30, 23, "bits 30:23 = 0x7b = 123", "(0x3dcccccd>>23)&0xff", P::UInt32},
         RangeCase{P::Float64, "-2.5", 63, 63, "bit 63 = 0x1 = 1", "(0xc004000000000000>>63)&0x1", P::UInt64}));
