@@ -33,15 +33,24 @@ struct BlankSkipper : boost::spirit::classic::skipper_iteration_policy<> {
     template <typename ScannerT>
     void skip(ScannerT const& scan) const
     {
+        while (scan.first != scan.last && IsBlank(*scan.first))
+            ++scan.first;
+        if (scan.first != scan.last && *scan.first == '/')
+            SkipComments(scan);
+    }
+
+    // Out of line, so that the skip of a line without '/' stays as small as
+    // it was before comments.
+    template <typename ScannerT>
+    [[gnu::noinline, gnu::cold]] static void SkipComments(ScannerT const& scan)
+    {
         for (;;) {
-            while (scan.first != scan.last && IsBlank(*scan.first))
-                ++scan.first;
-            if (scan.first == scan.last || *scan.first != '/')
-                return;
             const auto end = CommentEnd(scan.first, scan.last);
             if (end == scan.first)
                 return;
             scan.first = end;
+            while (scan.first != scan.last && IsBlank(*scan.first))
+                ++scan.first;
         }
     }
 };

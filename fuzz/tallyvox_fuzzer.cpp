@@ -394,13 +394,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // C's order of evaluation: a line that evaluates, put where C does not
         // evaluate it, is parsed but neither computed nor able to divide by
-        // zero; a trailing ";" changes nothing.
+        // zero; a trailing ";" changes nothing. The ")" goes on a line of its
+        // own, after the end of a "//" comment the equation may end with.
         if (e.status != SolveStatus::SyntaxError && e.status != SolveStatus::TooLong
             && equation.find(';') == std::string::npos
             && tallyvox::CountCharacters(equation) + 10 <= tallyvox::maxEquationLength) {
-            const Evaluation skippedAnd = tallyvox::EvaluateEquation(solver, info.type, "0&&(" + equation + ")");
+            const Evaluation skippedAnd = tallyvox::EvaluateEquation(solver, info.type, "0&&(" + equation + "\n)");
             CHECK(skippedAnd.status == SolveStatus::Success && skippedAnd.texts[tallyvox::uintView] == "+0");
-            const Evaluation skippedBranch = tallyvox::EvaluateEquation(solver, info.type, "1?1:(" + equation + ")");
+            const Evaluation skippedBranch = tallyvox::EvaluateEquation(solver, info.type, "1?1:(" + equation + "\n)");
             CHECK(skippedBranch.status == SolveStatus::Success && skippedBranch.texts[tallyvox::uintView] == "+1");
             CHECK(SameEvaluation(e, tallyvox::EvaluateEquation(solver, info.type, equation + ";")));
         }
