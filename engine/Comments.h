@@ -8,7 +8,7 @@ namespace tallyvox {
 
 // A blank: a byte for which isspace holds in the "C" locale (space, tab,
 // line feed, vertical tab, form feed, carriage return), taken as unsigned.
-inline bool IsBlankByte(char ch)
+constexpr bool IsBlankByte(char ch)
 {
     const auto byte = static_cast<unsigned char>(ch);
     return byte == ' ' || (byte >= '\t' && byte <= '\r');

@@ -7,6 +7,7 @@
 #include "Comments.h"
 #include "EquationSolver.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -30,27 +31,35 @@ struct BlankSkipper : boost::spirit::classic::skipper_iteration_policy<> {
 
     static bool IsBlank(char ch) { return IsBlankByte(ch); }
 
+    // What a byte means to the skipper: 0 ends the skip, 1 is a blank, 2 a
+    // '/', which may start a comment. One look-up per byte, as cheap as the
+    // blank test alone, so a line without '/' costs what it did before.
+    static constexpr unsigned char SkipClass(unsigned char byte)
+    {
+        return IsBlankByte(static_cast<char>(byte)) ? 1 : byte == '/' ? 2 : 0;
+    }
+
     template <typename ScannerT>
     void skip(ScannerT const& scan) const
     {
-        while (scan.first != scan.last && IsBlank(*scan.first))
-            ++scan.first;
-        if (scan.first != scan.last && *scan.first == '/')
-            SkipComments(scan);
-    }
-
-    // Out of line, so that the skip of a line without '/' stays as small as
-    // it was before comments.
-    template <typename ScannerT>
-    [[gnu::noinline, gnu::cold]] static void SkipComments(ScannerT const& scan)
-    {
-        for (;;) {
+        static constexpr auto classes = [] {
+            std::array<unsigned char, 256> table{};
+            for (unsigned byte = 0; byte < 256; ++byte)
+                table[byte] = SkipClass(static_cast<unsigned char>(byte));
+            return table;
+        }();
+        while (scan.first != scan.last) {
+            const unsigned char kind = classes[static_cast<unsigned char>(*scan.first)];
+            if (kind == 0)
+                return;
+            if (kind == 1) {
+                ++scan.first;
+                continue;
+            }
             const auto end = CommentEnd(scan.first, scan.last);
             if (end == scan.first)
                 return;
             scan.first = end;
-            while (scan.first != scan.last && IsBlank(*scan.first))
-                ++scan.first;
         }
     }
 };
