@@ -1,0 +1,77 @@
+// C's <math.h> functions in float and in double, each result the exactly
+// rounded value of the true result (round to nearest, ties to even) in the
+// type it is computed in, with C's special values on x86-64.
+//
+// The names a line may call, with their arity and help, are the name
+// table's (Names.h); this is only the computation behind them.
+#ifndef TALLYVOX_ENGINE_FLOATFUNCTIONS_H
+#define TALLYVOX_ENGINE_FLOATFUNCTIONS_H
+
+#include <array>
+
+namespace tallyvox {
+
+enum class FloatFunction : unsigned char {
+    Sqrt,
+    Cbrt,
+    Fma,
+    Fmod,
+    Remainder,
+    Fabs,
+    Floor,
+    Ceil,
+    Trunc,
+    Round,
+    Rint,
+    Nearbyint,
+    Fmin,
+    Fmax,
+    Copysign,
+    Nextafter,
+    Ldexp,
+    Scalbn,
+    Logb,
+    Hypot,
+    Exp,
+    Exp2,
+    Expm1,
+    Log,
+    Log2,
+    Log10,
+    Log1p,
+    Pow,
+    Sin,
+    Cos,
+    Tan,
+    Asin,
+    Acos,
+    Atan,
+    Atan2,
+    Sinh,
+    Cosh,
+    Tanh,
+    Asinh,
+    Acosh,
+    Atanh,
+    Erf,
+    Erfc,
+};
+
+// The arguments of one call; a function of fewer than three reads the first ones.
+template <typename F>
+using FloatArguments = std::array<F, 3>;
+
+// `function` of `arguments` in F (float or double): the true result rounded
+// once to F. A NaN that the function makes is the default NaN of x86-64
+// arithmetic (sign set, as 0.0/0.0 gives); a NaN argument passes through.
+// The integer argument of ldexp and scalbn is the second argument truncated
+// toward zero.
+template <typename F>
+F ComputeFloatFunction(FloatFunction function, const FloatArguments<F>& arguments);
+
+extern template float ComputeFloatFunction<float>(FloatFunction, const FloatArguments<float>&);
+extern template double ComputeFloatFunction<double>(FloatFunction, const FloatArguments<double>&);
+
+} // namespace tallyvox
+
+#endif
