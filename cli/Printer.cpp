@@ -45,6 +45,9 @@ bool Printer::Evaluate(const std::string& equation, std::size_t length)
         PrintJson(equation, result);
     else
         PrintPlain(equation, result);
+    // Each line that evaluated is the answer the next lines name as ans.
+    if (result.status == SolveStatus::Success)
+        m_solver.KeepAnswer(Answer{result.type, result.bits});
     return result.status == SolveStatus::Success;
 }
 
@@ -105,6 +108,14 @@ void Printer::PrintJson(const std::string& equation, const Evaluation& result)
         JsonError(SolveStatus::SyntaxError);
         m_text += ", \"remainder\": ";
         m_writer.Write(result.remainder);
+        if (result.diagnosis) {
+            m_text += ", \"reason\": ";
+            m_writer.Write(ReasonText(result.diagnosis));
+            m_text += ", \"reasonCode\": ";
+            m_writer.Write(std::string(JsonCodeOf(result.diagnosis.reason)));
+            m_text += ", \"name\": ";
+            m_writer.Write(result.diagnosis.name);
+        }
         break;
     case SolveStatus::DivisionByZero:
         JsonError(SolveStatus::DivisionByZero);
@@ -175,6 +186,11 @@ void Printer::PrintPlain(const std::string& equation, const Evaluation& result)
             m_message += "^\n";
         } else {
             m_message += result.remainder;
+            m_message += '\n';
+        }
+        if (result.diagnosis) {
+            m_message += texts::reasonLabel;
+            m_message += ReasonText(result.diagnosis);
             m_message += '\n';
         }
         m_output.Error(m_message);

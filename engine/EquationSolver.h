@@ -6,12 +6,14 @@
 #include "Closures.h"
 #include "FloatCalculator.h"
 #include "IntCalculator.h"
+#include "NameScope.h"
 
 #include <boost/spirit/include/classic_core.hpp>
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tallyvox {
 
@@ -87,6 +89,15 @@ public:
     std::string Solve(std::string equation, double& result);
 
     SolveStatus LastStatus() const { return m_lastStatus; }
+    // Why the last call refused its line, where a reason is known (a name or
+    // a literal that has no value in the type); after Success nothing.
+    const Diagnosis& LastDiagnosis() const { return m_lastDiagnosis; }
+
+    // The answers that ans, ans2 ... name in the lines to come, newest first.
+    const std::vector<Answer>& Answers() const { return m_names.answers; }
+    // Makes `answer` the newest (ans); the others move one down (ans2 ...),
+    // the oldest beyond ans9 is dropped.
+    void KeepAnswer(Answer answer);
 
 private:
     template <typename GrammarT, typename T>
@@ -104,6 +115,8 @@ private:
     IntCalculator<boost::spirit::classic::closure_context<uLongLongCalcClosure>> m_uLongLongCalculator;
     boost::spirit::classic::parse_info<char const*> m_parseInfo;
     SolveStatus m_lastStatus = SolveStatus::SyntaxError;
+    NameScope m_names;
+    Diagnosis m_lastDiagnosis;
 };
 
 } // namespace tallyvox

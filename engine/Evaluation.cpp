@@ -104,6 +104,7 @@ Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
 
     switch (evaluation.status) {
     case SolveStatus::SyntaxError:
+        evaluation.diagnosis = solver.LastDiagnosis();
         out[intView] = texts::equationError;
         out[binaryView] = evaluation.remainder;
         return evaluation;

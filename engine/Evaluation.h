@@ -21,6 +21,8 @@ inline constexpr const char* uintCaption = views[uintView].caption;
 inline constexpr const char* binaryCaption = views[binaryView].caption;
 inline constexpr const char* equationError = TextsOf(SolveStatus::SyntaxError).text.data();
 inline constexpr const char* divisionByZero = TextsOf(SolveStatus::DivisionByZero).text.data();
+// What stands in front of a refusal's reason (ReasonText) where it is shown as a line of its own.
+inline constexpr const char* reasonLabel = "Reason: ";
 // The refusal of a line of `length` characters, longer than maxEquationLength.
 std::string EquationTooLong(std::size_t length);
 } // namespace texts
@@ -28,6 +30,9 @@ std::string EquationTooLong(std::size_t length);
 struct Evaluation {
     SolveStatus status = SolveStatus::SyntaxError;
     std::string remainder; // where parsing stopped, for a syntax error
+    // Why a syntax error's line was refused, where a reason is known
+    // (ReasonText gives its text); otherwise Reason::None.
+    Diagnosis diagnosis;
     // On success the five views of the value. On a syntax error the Int text
     // is "Equation Error at:" and the Binary text the remainder; on division
     // by zero the Int text is "Division by zero", and for a line that is too

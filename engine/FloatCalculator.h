@@ -8,6 +8,7 @@
 #include "Actions.h"
 #include "FloatArithmetic.h"
 #include "IntegerLiteral.h"
+#include "NameParser.h"
 #include "PrefixTokens.h"
 #include "RealLiteral.h"
 
@@ -74,6 +75,9 @@ OrLongerParser<Main, Longer, Convert> OrLonger(Main const& main, Longer const& l
 
 template <typename ContextT>
 struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<ContextT>, ContextT> {
+    // The names' scope of the parse: the answers, and where a refusal is kept.
+    NameScope* m_names = nullptr;
+
     template <typename ScannerT>
     struct definition {
         typedef boost::spirit::classic::rule<ScannerT, ContextT> valued_rule;
@@ -110,6 +114,8 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             const RealLiteralParser<F> realLiteral_p;
             // Integer literals are read as in the 64-bit integer types.
             const IntegerLiteralParser<std::uint64_t> integerLiteral_p;
+            const NameParser<F, valued_rule> name_p(conditional, self.m_names);
+            const RefusedLiteralParser refusedLiteral_p(self.m_names, PrimitiveTypeOfValue<F>());
 
             // A trailing ";", as code is written, is taken when nothing follows it.
             expression = conditional[self.val = arg1] >> !(ch_p(';') >> end_p);
@@ -177,7 +183,9 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             primary = hexFloatLiteral_p[primary.val = arg1]
                 | characterConstant_p[primary.val = fromCharacter(arg1)]
                 | OrLonger(realLiteral_p, integerLiteral_p, &A::FromInteger)[primary.val = arg1]
-                | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'));
+                | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'))
+                | name_p[primary.val = arg1]
+                | refusedLiteral_p;
         }
 
         boost::spirit::classic::rule<ScannerT> const& start() const { return expression; }

@@ -10,6 +10,7 @@
 #include "Actions.h"
 #include "Arithmetic.h"
 #include "IntegerLiteral.h"
+#include "NameParser.h"
 #include "PrefixTokens.h"
 
 #include <boost/spirit/include/classic_core.hpp>
@@ -29,6 +30,8 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
     // position (see Actions.h). Every rule that counts one in counts it out
     // again, whether its operand parsed or not, so it is 0 between parses.
     mutable unsigned m_unevaluated = 0;
+    // The names' scope of the parse: the answers, and where a refusal is kept.
+    NameScope* m_names = nullptr;
 
     template <typename ScannerT>
     struct definition {
@@ -72,6 +75,8 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             const UnaryFunction<T, Word, &A::FromUnsigned> fromLiteral;
             // Literals are read at the slot's literal width: 32 bits, or 64 for the 64-bit types.
             const IntegerLiteralParser<Word> literal_p;
+            const NameParser<T, valued_rule> name_p(conditional, self.m_names);
+            const RefusedLiteralParser refusedLiteral_p(self.m_names, PrimitiveTypeOfValue<T>());
 
             // "&&" and "||" evaluate their right operand only when the left
             // one does not decide; "?:" only the branch it chooses.
@@ -163,8 +168,13 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             // matches, parsing stops where the primary gave up ("~(1+" stops at "+").
             operand = prefixed(operand) | primary[operand.val = arg1];
 
+            // A name (a macro, a call, sizeof, ans) after the literals. The
+            // last alternative never matches: it keeps why a literal that
+            // none of the others read is refused.
             primary = literal_p[primary.val = fromLiteral(arg1)]
-                | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'));
+                | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'))
+                | name_p[primary.val = arg1]
+                | refusedLiteral_p;
         }
 
         boost::spirit::classic::rule<ScannerT> const& start() const { return expression; }

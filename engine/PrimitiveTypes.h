@@ -117,6 +117,18 @@ constexpr PrimitiveType PrimitiveTypeOf()
     return defaultPrimitiveType;
 }
 
+// The primitive type whose evaluation type is E (every row has its own).
+template <typename E>
+constexpr PrimitiveType PrimitiveTypeOfValue()
+{
+#define TALLYVOX_MATCH_VALUE(id, name, kind, width, E_, I, S)                                           \
+    if constexpr (std::is_same<E, E_>::value)                                                            \
+        return PrimitiveType::id;
+    TALLYVOX_PRIMITIVE_TYPES(TALLYVOX_MATCH_VALUE)
+#undef TALLYVOX_MATCH_VALUE
+    return defaultPrimitiveType;
+}
+
 // Every primitive type, once, in the order of the table.
 constexpr const std::array<PrimitiveTypeInfo, primitiveTypes.size()>& PrimitiveTypes()
 {

@@ -98,6 +98,7 @@ std::string EquationSolver::SolveWith(GrammarT const& grammar, std::string const
     using namespace boost::spirit::classic;
     T local = T();
     solving::ClearFlags(grammar);
+    m_lastDiagnosis = Diagnosis();
     // As parse(text, parser, space_p): the range ends at the first NUL character.
     char const* first = equation.c_str();
     char const* const last = first + std::char_traits<char>::length(first);
@@ -108,11 +109,19 @@ std::string EquationSolver::SolveWith(GrammarT const& grammar, std::string const
         m_lastStatus = SolveStatus::TooLong;
         return std::string(first, last);
     }
+    m_names.line = first;
+    m_names.diagnosis = Diagnosis();
+    char const* const line = first;
     solving::BlankSkippingScanner scan(first, last);
     const match<nil_t> hit = (grammar[phoenix::var(local) = phoenix::arg1] >> !end_p).parse(scan);
     m_parseInfo = parse_info<char const*>(first, hit, hit && first == last, hit.length());
     if (!m_parseInfo.full) {
         m_lastStatus = SolveStatus::SyntaxError;
+        // A name or literal refused during the parse is why it failed; else
+        // the text at the stop may be a literal the type has no value for.
+        m_lastDiagnosis = m_names.diagnosis
+            ? m_names.diagnosis
+            : DiagnoseStop(line, m_parseInfo.stop, last, PrimitiveTypeOfValue<T>());
         return std::string(m_parseInfo.stop);
     }
     if (solving::DividedByZero(grammar)) {

@@ -194,6 +194,12 @@ Calculator::Changes Calculator::Keep()
     if (m_answers.size() > maxAnswers)
         m_answers.pop_back();
     changes.answers = true;
+    // The line now reads the new answer: "ans*2" shows twice it again.
+    m_solver.KeepAnswer(Answer{m_result.type, m_result.bits});
+    const ResultTexts shown = m_result.texts;
+    Changes evaluated;
+    Evaluate(evaluated);
+    changes.results = m_result.texts != shown;
     return changes;
 }
 
