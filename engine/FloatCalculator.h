@@ -179,13 +179,14 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             // stay a float literal, which "10" and "1e3" are and "2e" is
             // not. No float literal starts with a sign, so no integer literal
             // does either: the sign is the negation operator's, as for every
-            // other operand ("-0x10" is minus 16).
+            // other operand ("-0x10" is minus 16). Then a name and a literal's
+            // refusal, and the parenthesis last, as in the integer grammar.
             primary = hexFloatLiteral_p[primary.val = arg1]
                 | characterConstant_p[primary.val = fromCharacter(arg1)]
                 | OrLonger(realLiteral_p, integerLiteral_p, &A::FromInteger)[primary.val = arg1]
-                | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'))
                 | name_p[primary.val = arg1]
-                | refusedLiteral_p;
+                | refusedLiteral_p
+                | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'));
         }
 
         boost::spirit::classic::rule<ScannerT> const& start() const { return expression; }

@@ -151,7 +151,13 @@ std::string Faults(const std::string& printed, const std::string& text, std::siz
         const Json& error = object["error"];
         if (error == "division by zero")
             return keys.size() == 4 ? "" : "members after a division by zero";
-        if (error != "syntax" || keys.size() != 5 || keys[4] != "remainder" || !object["remainder"].is_string())
+        // A syntax error has its remainder, and where it is known its reason.
+        const std::vector<std::string> withReason = {"expression", "type", "ok", "error", "remainder", "reason",
+            "reasonCode", "name"};
+        const bool reasoned = keys == withReason && object["reason"].is_string() && object["reasonCode"].is_string()
+            && object["name"].is_string() && !object["reason"].get<std::string>().empty();
+        if (error != "syntax" || (keys.size() != 5 && !reasoned) || keys[4] != "remainder"
+            || !object["remainder"].is_string())
             return "a failure that is neither a syntax error with its remainder nor a division by zero";
         const std::string remainder = object["remainder"];
         const std::string expression = object["expression"];
