@@ -83,6 +83,7 @@ struct Observed {
     std::string error;                         // empty when the line evaluated
     std::optional<std::string> remainder;      // for a syntax error, where one is reported
     std::map<std::string, std::string> texts;  // by view key; the views a front end shows
+    std::string reason;                        // for a syntax error, the reason's text where one is given
 };
 
 // The differences between what `c` expects and `observed`, one text each;

@@ -4,6 +4,7 @@
 // output, one message per failure on standard error). A line with a line
 // break in it goes on the command line instead.
 #include "CaseFile.h"
+#include "Evaluation.h"
 #include "TestProcess.h"
 #include "Views.h"
 
@@ -81,6 +82,12 @@ Observed FromJson(const Case& c, const std::string& text, const std::string& mod
             expectedKeys.push_back("remainder");
             if (object.value("remainder", Json()).is_string())
                 observed.remainder = object["remainder"].get<std::string>();
+            // Where a reason is known: its text, its code and the name or literal.
+            if (object.contains("reason")) {
+                expectedKeys.insert(expectedKeys.end(), {"reason", "reasonCode", "name"});
+                if (object["reason"].is_string())
+                    observed.reason = object["reason"].get<std::string>();
+            }
         } else if (observed.error == "too long") {
             expectedKeys.push_back("length");
         }
@@ -108,6 +115,16 @@ Observed FromPlainOut(const Case& c, const std::vector<std::string>& lines, std:
         observed.texts[view.jsonKey] = lines[next++].substr(label.size());
     }
     return observed;
+}
+
+// The reason's line that may follow a syntax error's message on standard
+// error, as its text; next is moved past it.
+std::string PlainReason(const std::vector<std::string>& err, std::size_t& next)
+{
+    const std::string label = tallyvox::texts::reasonLabel;
+    if (next < err.size() && err[next].rfind(label, 0) == 0)
+        return err[next++].substr(label.size());
+    return {};
 }
 
 // What a message of the tool on standard error says.
@@ -155,11 +172,13 @@ void RunOnStandardInput(const std::vector<const Case*>& cases)
     ASSERT_EQ(jsonLines.size(), cases.size()) << cases.front()->file << " in " << type << ": " << json.err;
     EXPECT_EQ(json.err, "") << type;
     std::vector<bool> evaluated;
+    std::vector<std::string> reasons;
     bool allEvaluated = true;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Observed observed = FromJson(*cases[i], jsonLines[i], "--json");
         Check(*cases[i], observed, "--json", true);
         evaluated.push_back(observed.error.empty());
+        reasons.push_back(observed.reason);
         allEvaluated = allEvaluated && observed.error.empty();
     }
     EXPECT_EQ(json.status, allEvaluated ? 0 : 1) << type;
@@ -173,7 +192,11 @@ void RunOnStandardInput(const std::vector<const Case*>& cases)
         if (evaluated[i]) {
             Check(*cases[i], FromPlainOut(*cases[i], out, nextOut), "plain", false);
         } else if (nextErr < err.size()) {
-            Check(*cases[i], FromPlainError(err[nextErr++]), "plain", false);
+            Observed observed = FromPlainError(err[nextErr++]);
+            observed.reason = PlainReason(err, nextErr);
+            Check(*cases[i], observed, "plain", false);
+            if (observed.reason != reasons[i])
+                Report(*cases[i], "plain", "the reason is " + Quoted(observed.reason) + ", in JSON " + Quoted(reasons[i]));
         } else {
             Report(*cases[i], "plain", "no message on standard error");
         }
@@ -200,8 +223,13 @@ void RunOnCommandLine(const Case& c)
         EXPECT_EQ(next, plain.OutLines().size()) << c.Where();
     } else {
         const std::vector<std::string> err = Lines(plain.err);
-        ASSERT_EQ(err.size(), 1u) << c.Where() << ": " << plain.err;
-        Check(c, FromPlainError(err[0]), "plain, on the command line", false);
+        ASSERT_FALSE(err.empty()) << c.Where();
+        Observed plainObserved = FromPlainError(err[0]);
+        std::size_t next = 1;
+        plainObserved.reason = PlainReason(err, next);
+        EXPECT_EQ(next, err.size()) << c.Where() << ": " << plain.err;
+        Check(c, plainObserved, "plain, on the command line", false);
+        EXPECT_EQ(plainObserved.reason, observed.reason) << c.Where();
     }
 }
 

@@ -92,7 +92,7 @@ TEST(CliPlain, ExpressionsMayStartWithMinusAndFollowOptions)
     ASSERT_EQ(lines.size(), 10u) << run.out;
     EXPECT_EQ(lines[1], "Int: 1");
     EXPECT_EQ(lines[6], "Int: 4");
-    EXPECT_EQ(run.err, "Equation Error at: -t\n");
+    EXPECT_EQ(run.err, "Equation Error at: -t\nReason: unknown name 't'\n");
 }
 
 TEST(CliJson, PrintsOneObjectPerLineWithKeysInOrder)

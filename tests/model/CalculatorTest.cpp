@@ -301,6 +301,48 @@ TEST_F(CalculatorHistory, KeepKeepsTheLineAndEveryAnswerEvenWhenTheFileDoesNot)
     EXPECT_EQ(calculator.RecallPosition(), 0u);
 }
 
+TEST(CalculatorModel, AnsIsTheNewestKeptAnswerAndTheLineFollowsEachNewOne)
+{
+    Calculator calculator(tallyvox::history::HistoryFile(""));
+    calculator.Start("ans", PrimitiveType::Int32);
+    EXPECT_EQ(calculator.Result().diagnosis.reason, tallyvox::Reason::NoAnswer);
+
+    calculator.SetLine("6*7", 3, Edit::Replaced);
+    calculator.Keep();
+    calculator.SetLine("ans+1", 5, Edit::Replaced);
+    EXPECT_EQ(IntText(calculator), "43");
+
+    // Each Enter on "ans*2" keeps twice the answer before and shows twice that.
+    calculator.SetLine("ans*2", 5, Edit::Replaced);
+    EXPECT_EQ(IntText(calculator), "84");
+    EXPECT_TRUE(calculator.Keep().results);
+    EXPECT_EQ(IntText(calculator), "168");
+    calculator.Keep();
+    EXPECT_EQ(IntText(calculator), "336");
+    calculator.SetLine("ans2 + ans3", 11, Edit::Replaced);
+    EXPECT_EQ(IntText(calculator), std::to_string(84 + 42));
+
+    // An answer is its own type's value: a float answer has none in an
+    // integer type, an integer answer converts as C converts.
+    calculator.SetType(PrimitiveType::Float64);
+    calculator.SetLine("ans/3", 5, Edit::Replaced);
+    calculator.Keep();
+    calculator.SetType(PrimitiveType::Int32);
+    calculator.SetLine("ans", 3, Edit::Replaced);
+    EXPECT_EQ(calculator.Result().status, tallyvox::SolveStatus::SyntaxError);
+    EXPECT_EQ(calculator.Result().diagnosis.reason, tallyvox::Reason::FloatName);
+    calculator.SetLine("ans2", 4, Edit::Replaced);
+    EXPECT_EQ(IntText(calculator), "168");
+    calculator.SetType(PrimitiveType::UInt8);
+    calculator.SetLine("ans2 + 100", 10, Edit::Replaced);
+    EXPECT_EQ(IntText(calculator), "12"); // 268 taken modulo 256
+
+    // Another calculator (another window or session) has answers of its own.
+    Calculator other(tallyvox::history::HistoryFile(""));
+    other.Start("ans", PrimitiveType::Int32);
+    EXPECT_EQ(other.Result().diagnosis.reason, tallyvox::Reason::NoAnswer);
+}
+
 TEST(CalculatorModel, AFlippedBitReplacesTheLineAsOneUndoStep)
 {
     Calculator calculator(tallyvox::history::HistoryFile(""));
