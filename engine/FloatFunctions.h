@@ -72,6 +72,21 @@ F ComputeFloatFunction(FloatFunction function, const FloatArguments<F>& argument
 extern template float ComputeFloatFunction<float>(FloatFunction, const FloatArguments<float>&);
 extern template double ComputeFloatFunction<double>(FloatFunction, const FloatArguments<double>&);
 
+// How many of the arguments `function` reads (1, 2 or 3).
+unsigned FloatFunctionArity(FloatFunction function);
+
+// The functions that IEEE 754 does not define as exact operations are
+// computed with MPFR, which is slow for some arguments (tens or hundreds of
+// microseconds); their recent results are kept in a small cache of each
+// thread's, keyed by the function, the type and the arguments' bit patterns.
+// Its counts, and a way to empty it (for measurements), of the calling thread:
+struct FloatFunctionCacheStatistics {
+    unsigned long long hits = 0;
+    unsigned long long misses = 0;
+};
+FloatFunctionCacheStatistics FloatFunctionCacheCounts();
+void ClearFloatFunctionCache();
+
 } // namespace tallyvox
 
 #endif

@@ -15,6 +15,7 @@ set(TALLYVOX_ENGINE_SOURCES
   CharacterCount.cpp
   BitAnatomy.cpp
   BitFlip.cpp
+  FloatFunctions.cpp
 )
 # Only these files instantiate the grammars (see CMakeLists.txt).
 set(TALLYVOX_ENGINE_GRAMMAR_SOURCES SolveFloat.cpp SolveInt32.cpp SolveNarrow.cpp SolveInt64.cpp)
