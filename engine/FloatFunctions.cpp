@@ -256,6 +256,95 @@ F ComputeWithMpfr(FloatFunction function, F x, F y)
     return Fmt::Get(r.get());
 }
 
+// erfc for large x, where mpfr_erfc is slowest (up to about a millisecond
+// in double between 9 and 17), from the asymptotic series
+//   erfc(x) = exp(-x^2) / (x sqrt(pi)) * (S_N + R_N),
+//   S_N = sum_{k<N} (-1)^k t_k,  t_0 = 1,  t_k = t_{k-1} (2k-1) / (2x^2),
+// whose remainder is at most the first omitted term: integrating by parts N
+// times gives |R_N| = (2N-1)!! / 2^(N-1) * x e^(x^2) * int_x^inf e^(-t^2) t^(-2N) dt,
+// and t^(-2N) <= x^(-2N-1) t for t >= x bounds the integral by
+// x^(-2N-1) e^(-x^2) / 2, so |R_N| <= t_N.
+// Every quantity is computed as an interval in interval arithmetic (each
+// MPFR operation rounded outward, which MPFR guarantees), so the true value
+// lies in [low, high]; when both ends round to the same value of F, that is
+// the correctly rounded result. Otherwise (near a rounding boundary, or when
+// the series cannot reach the accuracy) the caller asks mpfr_erfc.
+// The thresholds are where the smallest term, about e^(-x^2), is some 20
+// bits below F's precision; below them mpfr_erfc takes under 200 us.
+template <typename F>
+bool ErfcFromSeries(F x, F& result)
+{
+    using Fmt = Format<F>;
+    constexpr double threshold = sizeof(F) == sizeof(float) ? 5.5 : 7.5;
+    if (!(x >= F(threshold)) || std::isinf(x))
+        return false;
+    constexpr mpfr_prec_t w = 128; // 2x^2 is exact: x has at most 53 bits
+    Number xv(w), twoX2(w), q(w);
+    Number term[2] = {Number(w), Number(w)}, sum[2] = {Number(w), Number(w)};
+    Number e[2] = {Number(w), Number(w)}, d[2] = {Number(w), Number(w)};
+    enum { low = 0, high = 1 };
+    const mpfr_rnd_t round[2] = {MPFR_RNDD, MPFR_RNDU};
+    Fmt::Set(xv.get(), x);
+    mpfr_sqr(twoX2.get(), xv.get(), MPFR_RNDN); // x^2 for now, exact
+    // e = exp(-x^2), d = x sqrt(pi), outward.
+    for (int side : {low, high}) {
+        mpfr_neg(q.get(), twoX2.get(), MPFR_RNDN);
+        mpfr_exp(e[side].get(), q.get(), round[side]);
+        mpfr_const_pi(q.get(), round[1 - side]);
+        mpfr_sqrt(q.get(), q.get(), round[1 - side]);
+        mpfr_mul(d[side].get(), q.get(), xv.get(), round[1 - side]);
+        // d[low] holds the upper bound of the divisor, d[high] the lower.
+    }
+    mpfr_mul_2ui(twoX2.get(), twoX2.get(), 1, MPFR_RNDN); // exact
+    for (int side : {low, high}) {
+        mpfr_set_ui(term[side].get(), 1, MPFR_RNDN);
+        mpfr_set_ui(sum[side].get(), 1, MPFR_RNDN);
+    }
+    // term[low] <= t_k <= term[high]; sum[low] <= S_k <= sum[high].
+    const mpfr_exp_t negligible = -static_cast<mpfr_exp_t>(w) - 8;
+    for (unsigned long k = 1;; ++k) {
+        for (int side : {low, high}) {
+            mpfr_mul_ui(term[side].get(), term[side].get(), 2 * k - 1, round[side]);
+            mpfr_div(term[side].get(), term[side].get(), twoX2.get(), round[side]);
+        }
+        // t_k is the first omitted term once it no longer shrinks or is
+        // negligible: add +-t_k as the remainder's bound and stop.
+        const bool last =
+            2 * k - 1 >= mpfr_get_ui(twoX2.get(), MPFR_RNDZ) || mpfr_get_exp(term[high].get()) < negligible;
+        if (last) {
+            mpfr_sub(sum[low].get(), sum[low].get(), term[high].get(), MPFR_RNDD);
+            mpfr_add(sum[high].get(), sum[high].get(), term[high].get(), MPFR_RNDU);
+            break;
+        }
+        if (k % 2 == 1) {
+            mpfr_sub(sum[low].get(), sum[low].get(), term[high].get(), MPFR_RNDD);
+            mpfr_sub(sum[high].get(), sum[high].get(), term[low].get(), MPFR_RNDU);
+        } else {
+            mpfr_add(sum[low].get(), sum[low].get(), term[low].get(), MPFR_RNDD);
+            mpfr_add(sum[high].get(), sum[high].get(), term[high].get(), MPFR_RNDU);
+        }
+    }
+    if (mpfr_sgn(sum[low].get()) <= 0)
+        return false;
+    F bound[2];
+    for (int side : {low, high}) {
+        mpfr_mul(q.get(), e[side].get(), sum[side].get(), round[side]);
+        mpfr_div(q.get(), q.get(), d[side].get(), round[side]);
+        // To F as ComputeWithMpfr rounds: F's precision with an unbounded
+        // exponent, then F's range and subnormal grid.
+        Number r(Fmt::precision);
+        int ternary = mpfr_set(r.get(), q.get(), MPFR_RNDN);
+        ExponentRange range(Fmt::emin, Fmt::emax);
+        ternary = mpfr_check_range(r.get(), ternary, MPFR_RNDN);
+        mpfr_subnormalize(r.get(), ternary, MPFR_RNDN);
+        bound[side] = Fmt::Get(r.get());
+    }
+    if (BitsOf(bound[low]) != BitsOf(bound[high]))
+        return false;
+    result = bound[low];
+    return true;
+}
+
 // The recent results of the MPFR functions, per thread. A line of ten calls
 // takes ten entries, and each keystroke that changes a call adds one; 64
 // entries keep the line's calls and those of the last few dozen edits. The
@@ -298,7 +387,9 @@ F CachedMpfr(FloatFunction function, F x, F y)
             oldest = &entry;
     }
     ++cache.statistics.misses;
-    const F result = ComputeWithMpfr(function, x, y);
+    F result;
+    if (!(function == FloatFunction::Erfc && ErfcFromSeries(x, result)))
+        result = ComputeWithMpfr(function, x, y);
     *oldest = CacheEntry{xBits, yBits, BitsOf(result), ++cache.clock, function, isDouble};
     return result;
 }
