@@ -161,8 +161,11 @@ F ComputeExact(FloatFunction function, const FloatArguments<F>& a)
     // The rounding mode is always to nearest, ties to even.
     case FloatFunction::Rint: return std::rint(a[0]);
     case FloatFunction::Nearbyint: return std::nearbyint(a[0]);
-    case FloatFunction::Fmin: return std::fmin(a[0], a[1]);
-    case FloatFunction::Fmax: return std::fmax(a[0], a[1]);
+    // As x86-64's minsd and maxsd, which the C library's fmin and fmax use:
+    // of two equal numbers (+0 and -0) the second. Written out so that no
+    // compiler's own expansion of fmin picks the other zero.
+    case FloatFunction::Fmin: return a[0] < a[1] ? a[0] : a[1];
+    case FloatFunction::Fmax: return a[0] > a[1] ? a[0] : a[1];
     case FloatFunction::Nextafter: return std::nextafter(a[0], a[1]);
     case FloatFunction::Ldexp:
     case FloatFunction::Scalbn: return std::ldexp(a[0], ScaleCount(a[1]));
@@ -269,13 +272,14 @@ F ComputeWithMpfr(FloatFunction function, F x, F y)
 // lies in [low, high]; when both ends round to the same value of F, that is
 // the correctly rounded result. Otherwise (near a rounding boundary, or when
 // the series cannot reach the accuracy) the caller asks mpfr_erfc.
-// The thresholds are where the smallest term, about e^(-x^2), is some 20
-// bits below F's precision; below them mpfr_erfc takes under 200 us.
+// The thresholds are where the smallest term, about e^(-x^2), falls 12
+// (float) and 8 (double) bits below an ulp of F, so that the interval
+// decides nearly always; below them mpfr_erfc takes under 200 us.
 template <typename F>
 bool ErfcFromSeries(F x, F& result)
 {
     using Fmt = Format<F>;
-    constexpr double threshold = sizeof(F) == sizeof(float) ? 5.5 : 7.5;
+    constexpr double threshold = sizeof(F) == sizeof(float) ? 5.0 : 6.5;
     if (!(x >= F(threshold)) || std::isinf(x))
         return false;
     constexpr mpfr_prec_t w = 128; // 2x^2 is exact: x has at most 53 bits
