@@ -13,10 +13,10 @@
 // NaNs follow x86-64 arithmetic: a NaN argument comes back quieted, sign and
 // payload kept (of two, the first); a NaN that a function makes from numbers
 // (sqrt(-1), log(-1), fmod(x, 0), fma(0, inf, 1), asin(2) ...) is the default
-// NaN, sign set, as 0.0/0.0 gives. The few results that C defines for a NaN
-// argument (fmin and fmax ignore one quiet NaN, pow(1, y) and pow(x, 0) are 1,
-// hypot of an infinity is +inf) are taken first; fabs and copysign only set
-// the sign bit.
+// NaN, sign set, as 0.0/0.0 gives. The few results that C defines for a
+// quiet NaN argument (fmin and fmax ignore one, pow(1, y) and pow(x, 0) are
+// 1, hypot of an infinity is +inf) are taken first; fabs and copysign only
+// set the sign bit.
 //
 // MPFR takes from a microsecond to a few hundred for a call, so the results
 // of the MPFR functions are kept in a small cache per thread: a keystroke
@@ -452,12 +452,14 @@ F ComputeFloatFunction(FloatFunction function, const FloatArguments<F>& argument
             if (!std::isnan(x))
                 return x;
             break;
+        // IEEE 754 defines these for a quiet NaN; a signalling NaN is an
+        // invalid operation and gives a NaN, as in the C library.
         case FloatFunction::Pow:
-            if (x == F(1) || y == F(0))
+            if ((x == F(1) || y == F(0)) && !IsSignalling(x) && !IsSignalling(y))
                 return F(1);
             break;
         case FloatFunction::Hypot:
-            if (std::isinf(x) || std::isinf(y))
+            if ((std::isinf(x) || std::isinf(y)) && !IsSignalling(x) && !IsSignalling(y))
                 return std::numeric_limits<F>::infinity();
             break;
         default:

@@ -576,9 +576,11 @@ def rounded_expectation(fmt, name, args):
 def special_expectation(fmt, name, args, nan):
     """C's results for NaN and infinite arguments of the rounded functions."""
     one = pattern_of(fmt, 1.0)
-    if name == "pow" and (args[0] == one or (args[1] & ~fmt.sign) == 0):
+    # IEEE 754 defines these for quiet NaNs; a signalling NaN gives a NaN.
+    signalling = any(fmt.is_nan(a) and not a & fmt.quiet for a in args)
+    if name == "pow" and (args[0] == one or (args[1] & ~fmt.sign) == 0) and not signalling:
         return one
-    if name == "hypot" and any(fmt.is_inf(a) for a in args):
+    if name == "hypot" and any(fmt.is_inf(a) for a in args) and not signalling:
         return fmt.inf
     if nan is not None:
         return nan
