@@ -65,7 +65,11 @@ using FloatArguments = std::array<F, 3>;
 // once to F. A NaN that the function makes is the default NaN of x86-64
 // arithmetic (sign set, as 0.0/0.0 gives); a NaN argument passes through.
 // The integer argument of ldexp and scalbn is the second argument truncated
-// toward zero.
+// toward zero; a count too large for any finite result saturates (to an
+// infinity or a zero), an infinite count is the limit of its sign
+// (ldexp(x, inf) is +-inf for a finite x other than 0, ldexp(x, -inf) +-0;
+// zeros and infinities stay), and a NaN count is a NaN argument (it passes
+// through).
 template <typename F>
 F ComputeFloatFunction(FloatFunction function, const FloatArguments<F>& arguments);
 

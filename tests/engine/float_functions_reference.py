@@ -272,9 +272,10 @@ def arguments(name, draw):
 def exact_arguments(name, draw):
     f, r = draw.fmt, draw.rng
     c = r.randrange(5)
-    one = lambda: draw.special() if c == 0 else (draw.half_integer(-50, 50) if c == 1 else
-                                                 draw.uniform(-100, 100) if c == 2 else
-                                                 draw.log_uniform(f.qmin, f.emax) if c == 3 else draw.edge())
+
+    def one():   # infinities and NaNs, ties of the roundings, small, any size, edges
+        return [draw.special, lambda: draw.half_integer(-50, 50), lambda: draw.uniform(-100, 100),
+                lambda: draw.log_uniform(f.qmin, f.emax), draw.edge][c]()
     if name in ("ldexp", "scalbn"):
         count = r.choice([draw.integer(-200, 200), draw.uniform(-3000, 3000), draw.integer(-1200, 1200),
                           draw.log_uniform(10, f.emax), draw.special(), draw.uniform(-2, 2)])
