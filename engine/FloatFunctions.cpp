@@ -468,7 +468,10 @@ F ComputeFloatFunction(FloatFunction function, const FloatArguments<F>& argument
         return Quieted(*firstNaN);
     }
 
-    const F result = IsExact(function) ? ComputeExact(function, arguments) : CachedMpfr(function, x, y);
+    // A function of one argument is keyed by it alone, whatever the unused
+    // second one holds.
+    const F result = IsExact(function) ? ComputeExact(function, arguments)
+                                       : CachedMpfr(function, x, arity >= 2 ? y : F(0));
     // A NaN from numbers is an invalid operation: the default NaN.
     return std::isnan(result) ? DefaultNaN<F>() : result;
 }

@@ -237,6 +237,8 @@ TEST(FloatFunctionCache, KeysTheFunctionTheTypeAndTheArguments)
     const FloatFunctionCacheStatistics before = FloatFunctionCacheCounts();
     const double sinOne = ComputeFloatFunction<double>(FF::Sin, {1});
     EXPECT_EQ(Bits(ComputeFloatFunction<double>(FF::Sin, {1})), Bits(sinOne));
+    // An unused argument is no part of the call.
+    EXPECT_EQ(Bits(ComputeFloatFunction<double>(FF::Sin, {1, 7, 9})), Bits(sinOne));
     EXPECT_EQ(Bits(sinOne), Bits(0x1.aed548f090ceep-1));
     // The float 1.0 has the bits of the double 0x3f800000 * 2^-1074.
     EXPECT_EQ(Bits(ComputeFloatFunction<float>(FF::Sin, {1.0f})), Bits(0x1.aed548p-1f));
@@ -246,7 +248,7 @@ TEST(FloatFunctionCache, KeysTheFunctionTheTypeAndTheArguments)
     EXPECT_EQ(Bits(ComputeFloatFunction<double>(FF::Pow, {2, 3})), Bits(8.0));
     EXPECT_EQ(Bits(ComputeFloatFunction<double>(FF::Pow, {2, 4})), Bits(16.0));
     const FloatFunctionCacheStatistics after = FloatFunctionCacheCounts();
-    EXPECT_EQ(after.hits - before.hits, 1u);
+    EXPECT_EQ(after.hits - before.hits, 2u);
     EXPECT_EQ(after.misses - before.misses, 6u);
 }
 
