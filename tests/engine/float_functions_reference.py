@@ -269,6 +269,28 @@ def arguments(name, draw):
     raise KeyError(name)
 
 
+def erfc_near_midpoints(draw, lo, hi, distance, tries, limit):
+    """Arguments in [lo, hi] whose erfc lies within `distance` units in the
+    last place of a midpoint of the type: hard to round, and where the engine's
+    asymptotic series for large arguments is least accurate (it must then
+    see that it cannot decide)."""
+    f = draw.fmt
+    found = []
+    mp.prec = 100
+    for _ in range(tries):
+        b = draw.uniform(lo, hi)
+        x = f.value(b)
+        # A double's erfc (about 1e-16) is ample to find float midpoints.
+        v = mpf(math.erfc(float(x))) if f is F32 else mpmath.erfc(x)
+        ulp = mpmath.ldexp(mpf(1), int(mpmath.floor(mpmath.log(v, 2))) - (f.p - 1))
+        r = v / ulp
+        if abs(r - mpmath.floor(r) - mpf(0.5)) < distance:
+            found.append((b,))
+            if len(found) == limit:
+                break
+    return found
+
+
 def exact_arguments(name, draw):
     f, r = draw.fmt, draw.rng
     c = r.randrange(5)
@@ -536,6 +558,13 @@ def main():
                     args = tuple(draw.special() if rng.random() < 0.5 else a for a in args)
                 calls.append((fmt, name, args))
                 expected.append(None if name in EXACT else rounded_expectation(fmt, name, args))
+
+    if options.only in (None, "erfc"):
+        hard = ((F32, 5.0, 5.3, 2.0 ** -10, 60000), (F64, 6.5, 6.6, 2.0 ** -7, 4000))
+        for fmt, lo, hi, distance, tries in hard:
+            for args in erfc_near_midpoints(Draw(fmt, rng), lo, hi, distance, tries, 40):
+                calls.append((fmt, "erfc", args))
+                expected.append(rounded_expectation(fmt, "erfc", args))
 
     exact_indices = [i for i, e in enumerate(expected) if e is None]
     from_c = c_reference(options.cc, options.work_dir, [calls[i] for i in exact_indices])
