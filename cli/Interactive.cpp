@@ -49,8 +49,8 @@ Keys:
   Left, Right, Home, End, Ctrl+A, Ctrl+E  move the cursor
   Backspace, Delete  delete the character before, under the cursor
   Ctrl+K, Ctrl+U, Ctrl+W  delete to the end, the line, the word before
-  Tab             complete the name before the cursor (one of the names
-                  above); when several fit, they show under the line
+  Tab             complete the name before the cursor (:help lists the
+                  names); when several fit, they show under the line
   Ctrl+C          clear the line
   Ctrl+D          leave, on an empty line (exit status 0)
 Other keys do nothing. A line holds at most @LIMIT@ characters: a key or a
