@@ -57,7 +57,8 @@ void TallyvoxCalculatorMainFrame::ShowReason(const tallyvox::Evaluation* evaluat
         return;
     }
     const wxString text = wxString::FromUTF8(tallyvox::ReasonText(evaluation->diagnosis));
-    if (!m_reasonText->IsShown()) {
+    const bool appears = !m_reasonText->IsShown();
+    if (appears) {
         // The row's height as the two fields have it now.
         const int height = m_middleFields->GetSize().y;
         if (height != m_reasonFontHeight)
@@ -65,21 +66,26 @@ void TallyvoxCalculatorMainFrame::ShowReason(const tallyvox::Evaluation* evaluat
         m_reasonText->SetMinSize(wxSize(1, height));
         row->Hide(m_middleFields);
         row->Show(m_reasonText);
+        // Wrapped at a blank, or inside a word too long for a line; two
+        // lines at most, the second ending in an ellipsis when the text is
+        // longer.
+        GtkLabel* const label = GTK_LABEL(m_reasonText->GetHandle());
+        gtk_label_set_line_wrap(label, TRUE);
+        gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+        gtk_label_set_lines(label, 2);
+        gtk_label_set_ellipsize(label, PANGO_ELLIPSIZE_END);
+        gtk_label_set_xalign(label, 0);
+        gtk_label_set_yalign(label, 0.5);
     }
+    // A keystroke that leaves the reason as it was costs nothing more.
     if (m_reasonText->GetLabelText() != text) {
         m_reasonText->SetLabelText(text);
         m_reasonText->SetToolTip(text);
+    } else if (!appears) {
+        return;
     }
-    // Wrapped at a blank, or inside a word too long for a line; two lines
-    // at most, the second ending in an ellipsis when the text is longer.
-    GtkLabel* const label = GTK_LABEL(m_reasonText->GetHandle());
-    gtk_label_set_line_wrap(label, TRUE);
-    gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
-    gtk_label_set_lines(label, 2);
-    gtk_label_set_ellipsize(label, PANGO_ELLIPSIZE_END);
-    gtk_label_set_xalign(label, 0);
-    gtk_label_set_yalign(label, 0.5);
-    Layout();
+    if (appears)
+        Layout();
     PickReasonFont();
 }
 
