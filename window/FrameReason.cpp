@@ -16,6 +16,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 namespace {
 
 // The largest size of the reason's font, in points: the size of the window's
@@ -59,8 +61,9 @@ void TallyvoxCalculatorMainFrame::ShowReason(const tallyvox::Evaluation* evaluat
     const wxString text = wxString::FromUTF8(tallyvox::ReasonText(evaluation->diagnosis));
     const bool appears = !m_reasonText->IsShown();
     if (appears) {
-        // The row's height as the two fields have it now.
-        const int height = m_middleFields->GetSize().y;
+        // The row's height as the two fields have it now (before the first
+        // layout, as they will).
+        const int height = std::max(m_middleFields->GetSize().y, m_middleFields->CalcMin().y);
         if (height != m_reasonFontHeight)
             FitReasonFonts(height);
         m_reasonText->SetMinSize(wxSize(1, height));

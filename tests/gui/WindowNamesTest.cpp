@@ -127,7 +127,7 @@ TEST_F(CalculatorWindow, ARefusedLineShowsItsReasonWithoutMovingAnything)
         driver->Retype(step.line);
         const ResultFields shown = driver->Results();
         if (step.remainder != nullptr) {
-            // The specified texts stay as they are.
+            // The error texts stay as they are.
             EXPECT_EQ(shown, (ResultFields{"", "Equation Error at:", "", "", step.remainder}));
         }
         const ReasonShown reason = ShownReason(*driver);
