@@ -3,6 +3,8 @@
 #include "Calculator.h"
 #include "CharacterCount.h"
 #include "History.h"
+#include "NameList.h"
+#include "Names.h"
 #include "Visible.h"
 #include "WriteAll.h"
 
@@ -47,6 +49,8 @@ Keys:
   Left, Right, Home, End, Ctrl+A, Ctrl+E  move the cursor
   Backspace, Delete  delete the character before, under the cursor
   Ctrl+K, Ctrl+U, Ctrl+W  delete to the end, the line, the word before
+  Tab             complete the name before the cursor (:help lists the
+                  names); when several fit, they show under the line
   Ctrl+C          clear the line
   Ctrl+D          leave, on an empty line (exit status 0)
 Other keys do nothing. A line holds at most @LIMIT@ characters: a key or a
@@ -276,6 +280,10 @@ private:
         return std::size_t(info->lastchar - info->buffer);
     }
     unsigned char StepHistory(bool older);
+    // Tab: the name before the cursor completed as far as the known
+    // spellings that start with it agree; when several remain they show
+    // under the line until the next key.
+    unsigned char Complete();
     unsigned char StepType(int step);
 
     static char* Prompt(EditLine*) { return session->m_prompt.data(); }
@@ -285,6 +293,7 @@ private:
     static unsigned char PreviousType(EditLine*, int) { return session->StepType(-1); }
     static unsigned char NextType(EditLine*, int) { return session->StepType(1); }
     static unsigned char Redisplay(EditLine*, int) { return CC_REFRESH; }
+    static unsigned char CompleteName(EditLine*, int) { return session->Complete(); }
     // Ctrl+D: the end on an empty line (without libedit's "^D"), else
     // the character under the cursor goes.
     static unsigned char DeleteOrLeave(EditLine* editLine, int)
@@ -321,6 +330,7 @@ private:
     std::wstring m_keys;          // keys for libedit, read but not yet handed on
     std::size_t m_keysAt = 0;
     std::size_t m_refused = 0;    // characters refused since the line last changed
+    std::vector<std::string> m_candidates; // the names a Tab left to choose from, until the next key
     unsigned m_width = 80;        // the width of the last frame
 };
 
@@ -393,6 +403,52 @@ unsigned char Session::StepType(int step)
     return CC_REDISPLAY;
 }
 
+unsigned char Session::Complete()
+{
+    if (Searching())
+        return CC_ERROR;
+    TellLine();
+    const LineInfoW* const info = el_wline(m_editLine);
+    const auto identifier = [](wchar_t c) {
+        return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
+    };
+    const wchar_t* start = info->cursor;
+    while (start > info->buffer && identifier(start[-1]))
+        --start;
+    const std::string prefix = Narrow(std::wstring(start, info->cursor));
+    // A number is no name: "0x1" or "12" complete to nothing.
+    if (prefix.empty() || (prefix[0] >= '0' && prefix[0] <= '9'))
+        return CC_REFRESH_BEEP;
+    std::vector<std::string> candidates;
+    for (const Spelling& spelling : Spellings())
+        if (spelling.spelling.compare(0, prefix.size(), prefix) == 0)
+            candidates.push_back(spelling.spelling);
+    if (candidates.empty())
+        return CC_REFRESH_BEEP;
+    std::string common = candidates.front();
+    for (const std::string& candidate : candidates) {
+        std::size_t same = 0;
+        while (same < common.size() && same < candidate.size() && common[same] == candidate[same])
+            ++same;
+        common.resize(same);
+    }
+    const std::string rest = common.substr(prefix.size());
+    if (!rest.empty()) {
+        if (TooLongToEvaluate(LineLength() + rest.size())) {
+            m_refused += rest.size();
+            return CC_REFRESH_BEEP;
+        }
+        el_winsertstr(m_editLine, std::wstring(rest.begin(), rest.end()).c_str());
+    }
+    if (candidates.size() > 1) {
+        // Several remain (also when one of them is whole already, as sqrt
+        // beside sqrtf): they show under the line until the next key.
+        m_candidates = std::move(candidates);
+        return rest.empty() ? CC_REFRESH_BEEP : CC_REDISPLAY;
+    }
+    return CC_REDISPLAY;
+}
+
 bool Session::Searching() const
 {
     // During Ctrl+R libedit shows its search prompt after a newline in the
@@ -427,9 +483,11 @@ void Session::Draw()
     m_width = size.ws_col;
     const auto [cursorRow, lastRow] = Rows(m_width);
     TellLine();
+    const unsigned room = size.ws_row > lastRow + 1 ? size.ws_row - lastRow - 1 : 0;
     const std::vector<std::string> rows = m_refused > 0
         ? LiveView::NoticeRows(texts::EquationTooLong(LineLength() + m_refused), m_width)
-        : LiveRows(m_width, true);
+        : !m_candidates.empty() ? LiveView::CandidateRows(m_candidates, m_width, room)
+                                : LiveRows(m_width, true);
     Print(LiveView::Frame(rows, cursorRow, lastRow, size.ws_row));
 }
 
@@ -519,6 +577,7 @@ int Session::ReadCharacter(wchar_t* character)
         const int lead = NextByte(true, -1);
         if (lead < 0)
             return lead == endOfInput ? 0 : -1;
+        m_candidates.clear(); // they show until the next key
         if (lead == 0x1b) {
             const int read = ReadSequence(character);
             if (read != readOn)
@@ -527,7 +586,8 @@ int Session::ReadCharacter(wchar_t* character)
         }
         if (lead < 0x20 || lead == 0x7f) {
             // Only the control keys the session offers reach libedit.
-            static constexpr std::string_view offered = "\x01\x03\x04\x05\x08\x0a\x0b\x0d\x0e\x10\x12\x15\x17\x7f";
+            static constexpr std::string_view offered
+                = "\x01\x03\x04\x05\x08\x09\x0a\x0b\x0d\x0e\x10\x12\x15\x17\x7f";
             if (offered.find(char(lead)) == std::string_view::npos)
                 continue;
             *character = wchar_t(lead);
@@ -682,7 +742,8 @@ bool Session::Command(const std::string& line)
     if (name == ":q" || name == ":quit")
         return false;
     if (name == ":help" || name == ":h") {
-        std::string help = commandHelp;
+        // The names first: the commands and keys stay on the screen.
+        std::string help = NameListText(TerminalWidth() - 1) + "\n" + commandHelp;
         help.replace(help.find("@TYPES@"), 7, PrimitiveTypeNames());
         help.replace(help.find("@LIMIT@"), 7, std::to_string(maxEquationLength));
         Print(help);
@@ -742,6 +803,7 @@ void Session::Bind()
     el_wset(m_editLine, EL_ADDFN, L"tv-delete-or-leave", L"Delete the character, or leave on an empty line",
         &Session::DeleteOrLeave);
     el_wset(m_editLine, EL_ADDFN, L"tv-redisplay", L"Show the line again", &Session::Redisplay);
+    el_wset(m_editLine, EL_ADDFN, L"tv-complete", L"Complete the name before the cursor", &Session::CompleteName);
     // A clean key map: every character of the map is bound here, printable
     // ones to insert themselves, the keys the session offers to their
     // functions and all others to nothing; binding a single character also
@@ -752,7 +814,7 @@ void Session::Bind()
         const wchar_t* function;
     } offered[] = {
         {0x01, L"ed-move-to-beg"}, {0x03, L"tv-clear-line"}, {0x04, L"tv-delete-or-leave"},
-        {0x05, L"ed-move-to-end"}, {0x08, L"em-delete-prev-char"}, {0x0a, L"ed-newline"},
+        {0x05, L"ed-move-to-end"}, {0x08, L"em-delete-prev-char"}, {0x09, L"tv-complete"}, {0x0a, L"ed-newline"},
         {0x0b, L"ed-kill-line"}, {0x0d, L"ed-newline"}, {0x0e, L"tv-newer"}, {0x10, L"tv-older"},
         {0x12, L"em-inc-search-prev"}, {0x15, L"em-kill-line"}, {0x17, L"ed-delete-prev-word"},
         {0x7f, L"em-delete-prev-char"}, {keyOlder, L"tv-older"}, {keyNewer, L"tv-newer"},
@@ -895,6 +957,8 @@ std::vector<std::string> LiveView::Rows(const Evaluation& result, unsigned width
         break;
     case SolveStatus::SyntaxError:
         Wrap(std::string(texts::equationError) + " " + Visible(result.remainder), width, 2, rows);
+        if (result.diagnosis)
+            Wrap(texts::reasonLabel + Visible(ReasonText(result.diagnosis)), width, 2, rows);
         break;
     case SolveStatus::DivisionByZero:
     case SolveStatus::TooLong:
@@ -908,6 +972,41 @@ std::vector<std::string> LiveView::NoticeRows(const std::string& notice, unsigne
 {
     std::vector<std::string> rows;
     Wrap(notice, width, 2, rows);
+    return rows;
+}
+
+std::vector<std::string> LiveView::CandidateRows(const std::vector<std::string>& names, unsigned width,
+    unsigned room)
+{
+    std::vector<std::string> rows;
+    if (names.empty() || room == 0)
+        return rows;
+    std::size_t widest = 0;
+    for (const std::string& name : names)
+        widest = std::max(widest, name.size());
+    const std::size_t column = widest + 2;
+    const std::size_t columns = std::max<std::size_t>(1, (std::size_t(width) + 2) / column);
+    // Down the columns first, as libedit and the shells list them.
+    std::size_t count = (names.size() + columns - 1) / columns;
+    std::size_t shown = names.size();
+    if (count > room) {
+        count = room - 1; // the last row says how many more there are
+        shown = count * columns;
+    }
+    for (std::size_t row = 0; row < count; ++row) {
+        std::string text;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const std::size_t at = c * count + row;
+            if (at >= shown)
+                break;
+            if (!text.empty())
+                text.append(column * c - text.size(), ' ');
+            text += names[at];
+        }
+        rows.push_back(text);
+    }
+    if (shown < names.size())
+        rows.push_back("(" + std::to_string(names.size() - shown) + " more: type more of the name)");
     return rows;
 }
 

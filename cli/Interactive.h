@@ -25,6 +25,11 @@ public:
     static std::vector<std::string> Rows(const Evaluation& evaluation, unsigned width, bool live = false);
     // A notice in place of the results, wrapped the same way.
     static std::vector<std::string> NoticeRows(const std::string& notice, unsigned width);
+    // The names a Tab could complete to, in place of the results: in
+    // columns, as many rows as `room` holds, the last of them saying how
+    // many more there are when not all fit.
+    static std::vector<std::string> CandidateRows(const std::vector<std::string>& names, unsigned width,
+        unsigned room);
 
     // The bytes that show `rows` under the input line and put the cursor
     // back where it was: the cursor is `cursorRow` rows below the input's

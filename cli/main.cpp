@@ -53,17 +53,30 @@ Options:
 Plain output: five lines "Hex: ...", "Int: ...", "Float: ...", "uInt: ...",
 "Binary: ...". Errors go to standard error: "@SYNTAX_TEXT@ REST" for a
 line that does not parse (REST is the text from where parsing stopped; it is
-empty when the line ended too early), "@DIVISION_TEXT@", or a refusal of an
-equation longer than @LIMIT@ characters (UTF-8 characters; a byte that is not
-part of valid UTF-8 counts as one).
+empty when the line ended too early), followed by a line "@REASON_LABEL@TEXT"
+when the tool knows why (an unknown name, a float literal in an integer
+type...), "@DIVISION_TEXT@", or a refusal of an equation longer than @LIMIT@
+characters (UTF-8 characters; a byte that is not part of valid UTF-8 counts
+as one).
+
+A line may use C's functions and macros, sizeof and the earlier answers:
+ans is the previous line of the same run that evaluated (in the session, the
+line last entered), ans2 ... ans9 the ones before. :help in the session and
+man tallyvox-cli list every name.
 
 JSON output, keys in this order:
   {"expression": E, "type": T, "ok": true, "hex": ..., "int": ..., "float": ...,
    "uint": ..., "binary": ...}
   {"expression": E, "type": T, "ok": false, "error": "@SYNTAX@", "remainder": R}
+  {"expression": E, "type": T, "ok": false, "error": "@SYNTAX@", "remainder": R,
+   "reason": TEXT, "reasonCode": CODE, "name": N}
   {"expression": E, "type": T, "ok": false, "error": "@DIVISION@"}
   {"expression": E, "type": T, "ok": false, "error": "@TOO_LONG@", "length": N}
-(E of a line longer than @KEPT@ bytes holds its first @KEPT@ bytes.)
+(E of a line longer than @KEPT@ bytes holds its first @KEPT@ bytes.) The
+second syntax form is given when the tool knows why the line was refused:
+"reason" is the text of the plain output's Reason line, "name" the name or
+literal it concerns, and "reasonCode" one of
+@REASON_CODES@
 Input bytes that are not valid UTF-8 are written as U+FFFD (the replacement
 character) in JSON strings; plain output copies bytes unchanged. A NUL byte
 ends an equation.
@@ -115,6 +128,33 @@ std::string AnatomyRows(const tallyvox::AnatomyName (&names)[count])
     return rows;
 }
 
+// The JSON codes of the reasons, quoted, in the order of their table,
+// wrapped for the help: "unknown name", "wrong number of arguments", ...
+std::string ReasonCodes()
+{
+    std::string codes = "  ";
+    std::size_t column = 2;
+    for (const tallyvox::ReasonInfo& info : tallyvox::reasons) {
+        if (info.jsonCode.empty())
+            continue;
+        const std::string code = '"' + std::string(info.jsonCode) + '"';
+        if (column > 2) {
+            codes += ',';
+            ++column;
+            if (column + 1 + code.size() > 76) {
+                codes += "\n  ";
+                column = 2;
+            } else {
+                codes += ' ';
+                ++column;
+            }
+        }
+        codes += code;
+        column += code.size();
+    }
+    return codes;
+}
+
 // The help text with the engine's type names and anatomy items in place.
 std::string Help()
 {
@@ -134,6 +174,8 @@ std::string Help()
     replace("@INTEGER_ITEMS@", AnatomyRows(tallyvox::integerAnatomyNames));
     replace("@FLOAT_ITEMS@", AnatomyRows(tallyvox::floatAnatomyNames));
     replace("@DEFAULT@", DefaultTypeName());
+    replace("@REASON_LABEL@", tallyvox::texts::reasonLabel);
+    replace("@REASON_CODES@", ReasonCodes());
     replace("@LIMIT@", std::to_string(tallyvox::maxEquationLength));
     replace("@KEPT@", std::to_string(tallyvox::cli::blockSize));
     replace("@ENTRIES@", std::to_string(tallyvox::history::maxEntries));

@@ -346,6 +346,12 @@ std::vector<std::string> NearestNames(std::string_view unknown)
     const std::size_t allowed = std::max<std::size_t>(1, std::min<std::size_t>(3, unknown.size() / 3));
     std::vector<std::pair<std::size_t, const std::string*>> near;
     for (const Spelling& spelling : Spellings()) {
+        // The distance is at least the difference of the lengths: a spelling
+        // much shorter or longer is not measured (an unknown name of a
+        // hundred letters would otherwise take a millisecond a keystroke).
+        const std::size_t length = spelling.spelling.size();
+        if (length > unknown.size() + allowed || unknown.size() > length + allowed)
+            continue;
         std::string candidate = spelling.spelling;
         std::transform(candidate.begin(), candidate.end(), candidate.begin(), Lower);
         std::size_t distance = EditDistance(lowered, candidate);

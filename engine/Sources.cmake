@@ -18,6 +18,7 @@ set(TALLYVOX_ENGINE_SOURCES
   FloatFunctions.cpp
   Names.cpp
   Reasons.cpp
+  NameList.cpp
 )
 # Only these files instantiate the grammars (see CMakeLists.txt).
 set(TALLYVOX_ENGINE_GRAMMAR_SOURCES SolveFloat.cpp SolveInt32.cpp SolveNarrow.cpp SolveInt64.cpp)

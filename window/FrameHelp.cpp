@@ -4,6 +4,7 @@
 #include "Accessibility.h"
 #include "History.h"
 #include "Menus.h"
+#include "NameList.h"
 #include "TypeLists.h"
 #include "Version.h"
 
@@ -76,7 +77,10 @@ wxString TallyvoxCalculatorMainFrame::HelpText()
          << wxT(") shows the bits of the result under the Binary field, and for a Float what they mean. A click or Space flips a bit; Shift with a click or an arrow selects bits, which ")
          << wxT("Ctrl+C copies as a C expression.\n")
          << wxT("\nFrom a terminal, tallyvox -t u8 '200+100' starts with that line in that type ")
-         << wxT("(tallyvox --help lists the options).\n");
+         << wxT("(tallyvox --help lists the options).\n")
+         << wxT("\nNames. ") << wxString::FromUTF8(tallyvox::NameListText())
+         << wxT("Enter, or copying a result, makes the line's value the newest answer (ans); a refused line ")
+         << wxT("says why in the row under \"Equation Error at:\".\n");
     return text;
 }
 

@@ -43,6 +43,20 @@ wxString KindListToolTip()
                             typelists::WidthsByKind());
 }
 
+// The reason of a refusal: the row it shows in gives it its size, and
+// however long its text, it asks for no more (a text too long for its two
+// lines ends in an ellipsis).
+class ReasonText : public wxStaticText {
+public:
+    ReasonText(wxWindow* parent, int id)
+        : wxStaticText(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE)
+    {
+    }
+
+protected:
+    wxSize DoGetBestSize() const override { return wxSize(1, std::max(GetMinSize().y, 1)); }
+};
+
 } // namespace
 
 wxString MacCalculatorMainFrame::Caption(const char* caption)
@@ -76,6 +90,7 @@ MacCalculatorMainFrame::MacCalculatorMainFrame(wxWindow* parent, int id, wxStrin
     BuildControls();
     accessibility::DescribeControls({m_equationText, {m_resultFields.begin(), m_resultFields.end()}, m_typeLabel,
                                      m_widthChoice, m_kindChoice});
+    accessibility::NameControl(m_reasonText, wxT("Reason"));
     FixHeightToLayout();
     // The toolkit measures some controls with their final font only once they
     // are realized, so the height is fitted again when the window is shown.
@@ -140,7 +155,15 @@ void MacCalculatorMainFrame::BuildControls()
     gridB->Add(m_floatResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
     m_uintResult = AddResultField(tallyvox::uintView);
     gridB->Add(m_uintResult, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 6);
-    mainSizer->Add(gridB, 0, wxEXPAND, 0);
+    // The reason of a refusal takes this row while it shows, at the row's
+    // height: nothing moves and the window keeps its height.
+    wxBoxSizer* rowB = new wxBoxSizer(wxVERTICAL);
+    rowB->Add(gridB, 0, wxEXPAND, 0);
+    m_middleFields = gridB;
+    m_reasonText = new ReasonText(this, ID_REASON_TEXT);
+    rowB->Add(m_reasonText, 0, wxEXPAND | wxRIGHT | wxLEFT, 6);
+    rowB->Hide(m_reasonText);
+    mainSizer->Add(rowB, 0, wxEXPAND, 0);
 
     m_separator2 = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
     mainSizer->Add(m_separator2, 0, wxEXPAND | wxRIGHT | wxLEFT, 6);

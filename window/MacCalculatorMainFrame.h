@@ -34,6 +34,7 @@ public:
         ID_WIDTH_CHOICE = 1007,
         ID_KIND_CHOICE = 1008,
         ID_CLEAR_BUTTON = 1009,
+        ID_REASON_TEXT = 1010,
     };
 
     // The window height (menu bar and client area, without the decoration a
@@ -97,6 +98,11 @@ protected:
     wxStaticText* m_uintResult;
     wxStaticLine* m_separator2;
     wxStaticText* m_binaryResult;
+    // Why a refused line was refused, in the row of the Float and uInt
+    // fields, which it takes while it shows (they are empty then): under
+    // "Equation Error at:" and above the rest of the line. Hidden otherwise.
+    wxStaticText* m_reasonText;
+    wxSizer* m_middleFields; // the Float and uInt fields' row
     // The same fields by the view each shows, in the order of the view table.
     std::array<wxStaticText*, tallyvox::viewCount> m_resultFields{};
     wxStaticText* m_typeLabel;

@@ -1,7 +1,7 @@
 // The calculator window's evaluation: the line and the type it is computed
 // in, and the five fields that show the result. The window's other concerns
 // live in files of their own: Menus.cpp (the commands and their keys),
-// FrameHelp.cpp, FrameNotices.cpp, FrameKeys.cpp, FrameCopy.cpp,
+// FrameHelp.cpp, FrameNotices.cpp, FrameReason.cpp, FrameKeys.cpp, FrameCopy.cpp,
 // FrameHistory.cpp, FrameBits.cpp, FrameUndo.cpp and FrameTestHooks.cpp.
 #include "TallyvoxCalculatorMainFrame.h"
 
@@ -215,6 +215,7 @@ void TallyvoxCalculatorMainFrame::ShowCaptions()
     FitResultFields();
     m_showingResults = false;
     m_showingError = false;
+    ShowReason(nullptr);
     ShowEvaluationInBitPanel();
 }
 
@@ -236,6 +237,7 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType)
     FitResultFields();
     m_showingResults = true;
     m_showingError = evaluation.status != tallyvox::SolveStatus::Success;
+    ShowReason(&evaluation);
     ShowEvaluationInBitPanel();
 }
 

@@ -193,6 +193,15 @@ private:
     // the new line; why not, when it was refused.
     std::optional<std::string> FlipBit(unsigned bit);
 
+    // The reason of a refused line in the row of the Float and uInt fields,
+    // or the two fields again for any other evaluation (null: none).
+    void ShowReason(const tallyvox::Evaluation* evaluation);
+    // The reason's fonts for a row `height` pixels high: the largest size at
+    // which one line fits it, and at which two do.
+    void FitReasonFonts(int height);
+    // Shows the reason in the one-line size where it fits, else in two lines.
+    void PickReasonFont();
+
     // Undo and Redo of the line.
     void OnUndoCommand(wxCommandEvent& event);
     void AddUndoToEquationContextMenu();
@@ -204,6 +213,9 @@ private:
     int m_noticeWrapWidth = 0;            // the width it is wrapped to
     int m_noticeStripHeight = 0;          // the strip's height without a notice
     wxTimer m_noticeTimer;
+    int m_reasonFontHeight = 0; // the row height the reason's fonts were fitted to
+    wxFont m_reasonOneLine, m_reasonTwoLines;
+    bool m_reasonSizeBound = false;
     wxMenu* m_editMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;
     // The line, the type, its evaluation, undo, recall and the history.

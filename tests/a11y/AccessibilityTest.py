@@ -120,6 +120,29 @@ class CalculatorWindow(CalculatorSession):
         self.assertEqual(self.field_texts()["Binary"], "+")
         self.assertEqual(self.field_texts()["Hex"], "")
 
+    def test_a_refused_line_tells_its_reason(self):
+        equation = self.find_one("text", "Equation")
+        self.click(equation)
+        self.assertTrue(wait_until(lambda: has_state(equation, Atspi.StateType.FOCUSED)), "no focus after a click")
+        reason = self.find_one("label", "Reason")
+        self.assertFalse(has_state(reason, Atspi.StateType.SHOWING))
+        for typed, told in [
+            ("sqr(2)", "unknown name 'sqr'; did you mean sqrt?"),
+            ("sqrt(2)", "sqrt is a float function: it has no value in the integer type i32"),
+        ]:
+            key("ctrl+a")
+            xdotool("type", "--delay", "30", typed)
+            self.assertTrue(wait_until(lambda: text_of(reason) == told and has_state(reason, Atspi.StateType.SHOWING)),
+                            (text_of(reason), self.field_texts()["Int"]))
+            self.assertEqual(text_of(self.find_one("label", "Int")), "Equation Error at:")
+            self.assertEqual(text_of(self.find_one("label", "Binary")), typed)
+        # A line that evaluates: the reason goes, the fields are back.
+        key("ctrl+a")
+        xdotool("type", "--delay", "30", "6*7")
+        self.assertTrue(wait_until(lambda: self.field_texts()["Int"] == "42"), self.field_texts())
+        self.assertTrue(wait_until(lambda: not has_state(reason, Atspi.StateType.SHOWING)))
+        self.assertTrue(has_state(self.find_one("label", "Float"), Atspi.StateType.SHOWING))
+
     def test_every_control_is_used_with_the_keyboard(self):
         focus = EventLog("object:state-changed:focused")
         self.addCleanup(focus.close)

@@ -74,6 +74,33 @@ class StartsWithLineAndType(CalculatorSession):
         self.assertEqual(self.selected_item("Primitive type kind"), "uInt")
 
 
+class StartsWithARefusedLine(CalculatorSession):
+    def arguments(self):
+        return ["--", "sqr(2)"]
+
+    def test_window_shows_the_reason_in_the_row_of_the_fields(self):
+        reason = self.find_one("label", "Reason")
+        self.assertTrue(wait_until(lambda: text_of(reason) == "unknown name 'sqr'; did you mean sqrt?"),
+                        text_of(reason))
+        self.assertTrue(has_state(reason, Atspi.StateType.SHOWING))
+        # As tall as the row of the Float and uInt fields: laid out before
+        # the window was first shown, it still has the row's height, and
+        # the Binary field stays where a value puts it.
+        binary = self.find_one("label", "Binary")
+        shown = reason.get_extents(Atspi.CoordType.WINDOW)
+        at = binary.get_extents(Atspi.CoordType.WINDOW)
+        self.assertGreaterEqual(shown.height, self.find_one("label", "Int").get_extents(Atspi.CoordType.WINDOW).height)
+        equation = self.find_one("text", "Equation")
+        self.click(equation)
+        self.assertTrue(wait_until(lambda: has_state(equation, Atspi.StateType.FOCUSED)), "no focus after a click")
+        key("ctrl+a")
+        xdotool("type", "--delay", "50", "1+1")
+        self.assertTrue(wait_until(lambda: self.field_texts()["Int"] == "2"), self.field_texts())
+        self.assertTrue(wait_until(lambda: not has_state(reason, Atspi.StateType.SHOWING)))
+        self.assertEqual(binary.get_extents(Atspi.CoordType.WINDOW).y, at.y)
+        self.assertGreaterEqual(self.find_one("label", "Float").get_extents(Atspi.CoordType.WINDOW).y, shown.y)
+
+
 class StartsWithBothPanelsAndAFloatType(CalculatorSession):
     """Both panels remembered as shown, and a float type and a line on the command line: the bit panel grows
     for the float's anatomy before the window is first shown, and the window is laid out at its new height

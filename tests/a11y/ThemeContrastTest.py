@@ -174,6 +174,8 @@ class ContrastChecks:
         lines = [
             ("-1", {"Int": "-1", "Binary": "0b" + "1" * 32}),
             ("1*(2+3", {"Int": "Equation Error at:", "Binary": "*(2+3"}),
+            # With the reason in the row of the Float and uInt fields.
+            ("sqr(2)", {"Int": "Equation Error at:", "Binary": "sqr(2)"}),
         ]
         # No control is drawn in its hover state. (The caret blinks in the
         # text's colour.)
@@ -192,6 +194,10 @@ class ContrastChecks:
                 for name, field in self.fields().items():
                     if text_of(field):
                         self.check_readable(screen, field, f"{name} field {text_of(field)!r}")
+                reason = self.find_one("label", "Reason")
+                self.assertEqual(has_state(reason, Atspi.StateType.SHOWING), line == "sqr(2)")
+                if line == "sqr(2)":
+                    self.check_readable(screen, reason, f"reason {text_of(reason)!r}")
                 if number == 0:
                     self.check_readable(screen, self.find_one("label", TYPE_LABEL), TYPE_LABEL)
                     for name in (WIDTH_LIST, KIND_LIST):

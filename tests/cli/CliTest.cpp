@@ -1,6 +1,9 @@
 // tallyvox-cli as a user runs it: the built binary, its output and exit status.
 #include "TestProcess.h"
 
+#include "Evaluation.h"
+#include "Reasons.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -186,6 +189,30 @@ TEST(CliUsage, UnknownOptionOrTypeIsNamedWithStatusTwo)
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("tallyvox-cli ", 0), 0u);
+}
+
+// The help's JSON forms name every key a refused line's object has, and
+// every reason code the tool can give.
+TEST(CliUsage, HelpNamesTheReasonKeysAndEveryReasonCode)
+{
+    const std::string help = RunCli({"--help"}).out;
+    const CliRun refused = RunCli({"--json"}, "sqr(2)\nsqrt(2)\n1.5\nsqrt(2, 3)\n");
+    const auto lines = refused.OutLines();
+    ASSERT_EQ(lines.size(), 4u);
+    for (const std::string& line : lines) {
+        const auto object = ParseLine(line);
+        ASSERT_TRUE(object.contains("reasonCode")) << line;
+        for (const auto& member : object.items()) {
+            EXPECT_NE(help.find("\"" + member.key() + "\": "), std::string::npos) << member.key();
+        }
+        EXPECT_NE(help.find("\"" + object["reasonCode"].get<std::string>() + "\""), std::string::npos) << line;
+    }
+    for (const tallyvox::ReasonInfo& info : tallyvox::reasons) {
+        if (!info.jsonCode.empty()) {
+            EXPECT_NE(help.find("\"" + std::string(info.jsonCode) + "\""), std::string::npos) << info.jsonCode;
+        }
+    }
+    EXPECT_NE(help.find(std::string("\"") + tallyvox::texts::reasonLabel + "TEXT\""), std::string::npos);
 }
 
 // --bits goes on after the five texts with the engine's anatomy items; an

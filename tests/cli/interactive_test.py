@@ -546,6 +546,109 @@ class Interactive(unittest.TestCase):
             tmux.close()
 
 
+    def test_tab_completes_a_name_and_shows_the_candidates_when_several_fit(self):
+        terminal = self.start("-t", "i64")
+        # (typed, Tab completes it to, the candidates shown under the line)
+        cases = [
+            ("popc", "popcount", []),
+            ("__builtin_popcountl", "__builtin_popcountl", ["__builtin_popcountl", "__builtin_popcountll"]),
+            ("M_PI", "M_PI", ["M_PI", "M_PI_2", "M_PI_4"]),
+            ("UINT6", "UINT64_MAX", []),
+            ("stdc_b", "stdc_bit_width", []),
+            ("1+sqrtf(2)*cb", "1+sqrtf(2)*cbrt", ["cbrt", "cbrtf"]),
+        ]
+        for typed, completed, candidates in cases:
+            with self.subTest(typed=typed):
+                terminal.send("\x15" + typed)
+                terminal.wait_text("i64> " + typed)
+                terminal.send("\t")
+                terminal.wait_for(lambda text: re.search("^i64> %s$" % re.escape(completed), text, re.M)
+                                  and all(c in text for c in candidates), "%r completed" % typed)
+                below = terminal.text().split("i64> " + completed, 1)[1]
+                if candidates:
+                    listed = below.split()
+                    self.assertEqual(sorted(listed[:len(candidates)]), sorted(candidates), below)
+                    self.assertNotIn("Equation Error", below)
+                    # The next key takes them away again.
+                    terminal.send("(")
+                    terminal.wait_text("i64> %s(" % completed)
+                    terminal.wait_for(lambda text: candidates[-1] not in text.split("i64> " + completed)[1],
+                                      "the candidates gone")
+                else:
+                    for c in candidates:
+                        self.assertNotIn(c, below)
+        # A unique name goes on evaluating as typed: popcount(-1) is 64 in i64.
+        terminal.send("\x15popc\t(-1)")
+        terminal.wait_text("Int: 64")
+        # Nothing fits, a number, or nothing typed: the line stays as it is.
+        for typed in ["zzz", "0x1", "1+"]:
+            terminal.send("\x15" + typed + "\t1")
+            terminal.wait_text("i64> %s1\n" % typed)
+        # Many candidates show as many rows as the screen has, and how many
+        # more: all of them on this screen, some on a small one.
+        terminal.send("\x15s\t")
+        terminal.wait_text("sizeof")
+        every = set(re.findall(r"\bs\w*", terminal.text().split("i64> s", 1)[1]))
+        self.assertTrue({"sqrt", "sqrtf", "sizeof", "stdc_bit_width", "sinhf"} <= every, every)
+        small = Terminal([], self.state, columns=40, rows=5)
+        small.wait_for(lambda text: "i32>" in text, "the prompt")
+        small.send("s\t")
+        small.wait_text(" more: type more of the name)")
+        rows = small.text().split("\n")[1:]
+        more = int(re.search(r"\((\d+) more", rows[-1]).group(1))
+        starting = re.findall(r"\bs\w*", " ".join(rows[:-1]))
+        self.assertTrue(set(starting) < every, rows)
+        self.assertEqual(len(starting) + more, len(every), rows)
+        self.assertLessEqual(max(len(line.rstrip()) for line in small.screen.display), 40)
+        small.send("\x15\x04")
+        self.assertEqual(small.finish(), 0)
+        terminal.send("\x15\x04")
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_a_refused_line_says_why_and_ans_is_the_sessions_last_answer(self):
+        terminal = self.start()
+        for typed, reason in [
+            ("sqr(2)", "Reason: unknown name 'sqr'; did you mean sqrt"),
+            ("sqrt(2)", "Reason: sqrt is a float function: it has no value in the integer type i32"),
+            ("ans+1", "Reason: no answer yet"),
+        ]:
+            with self.subTest(typed=typed):
+                terminal.send("\x15" + typed)
+                terminal.wait_text(reason)
+                # Under the error and where it stopped.
+                self.assertEqual(terminal.row_of("Reason: "), terminal.row_of("Equation Error at:") + 1)
+        # Enter prints the reason into the scrollback too, and keeps nothing.
+        terminal.send("\r")
+        terminal.wait_for(lambda text: text.count("i32>") == 2, "a fresh prompt")
+        self.assertIn("Reason: no answer yet", terminal.text())
+        self.assertFalse(os.path.exists(self.history) and self.entries())
+        # The session's own answers: 6*7, then ans+1 is 43, and ans*2 twice
+        # doubles twice, also when the history keeps no repeated line.
+        for typed, value in [("6*7", "42"), ("ans+1", "43"), ("ans*2", "86"), ("ans*2", "172"), ("ans2+1", "87")]:
+            terminal.send(typed)
+            terminal.wait_for(lambda text: ("i32> " + typed) in text
+                              and ("Int: " + value + "\n") in text.split("i32> " + typed)[-1],
+                              "%s giving %s" % (typed, value))
+            terminal.send("\r")
+            terminal.wait_for(lambda text: text.rstrip().endswith("i32>"), "a fresh prompt")
+        self.assertEqual([e["line"] for e in self.entries()], ["6*7", "ans+1", "ans*2", "ans2+1"])
+        terminal.send("\x04")
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_help_lists_the_names_from_the_table(self):
+        terminal = self.start(columns=100, rows=400)
+        terminal.send(":help\r")
+        terminal.wait_text("Ctrl+D")
+        text = terminal.text()
+        for entry in ["Bit functions (integer types):", "popcount(x), stdc_count_ones(x): the number of 1 bits",
+                      "sqrt(x), sqrtf(x): the square root", "ans2 ... ans9: the older answers", "INT_MAX: int",
+                      "correctly rounded", "Tab"]:
+            self.assertIn(entry, text)
+        self.assertLessEqual(max(len(line.rstrip()) for line in terminal.screen.display), 99)
+        terminal.send("\x04")
+        self.assertEqual(terminal.finish(), 0)
+
+
 class PlainTool(unittest.TestCase):
     """Without the interactive session: unchanged output, terminal manners."""
 

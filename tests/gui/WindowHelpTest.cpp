@@ -55,6 +55,12 @@ TEST_F(CalculatorWindow, HelpAndAboutShowTheirTextsAndChangeNothing)
     const wxString historyFile = wxString(std::getenv("XDG_STATE_HOME")) + "/tallyvox/history.jsonl";
     EXPECT_TRUE(help.Contains("They are saved in " + historyFile + ", shared with tallyvox-cli."))
         << help.utf8_string();
+    // The names of the line, from the table, each with its help line; the
+    // float functions say that they are correctly rounded.
+    for (const char* entry : {"popcount(x), stdc_count_ones(x): the number of 1 bits of x",
+             "sqrt(x), sqrtf(x): the square root", "ans2 ... ans9: the older answers, newest first",
+             "UINT64_MAX: uint64_t", "correctly rounded"})
+        EXPECT_TRUE(help.Contains(entry)) << entry << " is not in the help";
     EXPECT_EQ(messages[1].caption, "About Tallyvox");
     const wxString about = messages[1].message;
     EXPECT_TRUE(about.StartsWith(aboutStart)) << about.utf8_string();

@@ -191,7 +191,9 @@ TEST_F(CalculatorWindow, FitsTheScreenWithBothPanelsInEveryType)
         EXPECT_TRUE(workArea.Contains(outer)) << "the window at " << outer.x << "," << outer.y << " " << outer.width
                                               << "x" << outer.height << " in " << workArea.width << "x"
                                               << workArea.height;
-        ExpectControlsWhole(14);
+        // In an integer type 1.5 is refused, and its reason takes the place
+        // of the Float and uInt fields.
+        ExpectControlsWhole(std::string(type.kind) == "Int" ? 13 : 14);
         // The bits are whole in what the bit panel shows.
         const auto* panel = frame->FindWindow(Main::ID_BIT_PANEL);
         const wxWindow* bits = static_cast<const BitPanel*>(panel)->Grid();
