@@ -168,13 +168,16 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             // matches, parsing stops where the primary gave up ("~(1+" stops at "+").
             operand = prefixed(operand) | primary[operand.val = arg1];
 
-            // A name (a macro, a call, sizeof, ans) after the literals. The
-            // last alternative never matches: it keeps why a literal that
-            // none of the others read is refused.
+            // A name (a macro, a call, sizeof, ans) after the literal;
+            // refusedLiteral_p never matches and only keeps why a literal
+            // that literal_p did not read is refused. The bracketed
+            // expression stays the last alternative: when nothing matches,
+            // parsing stops where it gave up ("~(1+" stops at "+"), since the
+            // others leave the scanner where they began.
             primary = literal_p[primary.val = fromLiteral(arg1)]
-                | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'))
                 | name_p[primary.val = arg1]
-                | refusedLiteral_p;
+                | refusedLiteral_p
+                | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'));
         }
 
         boost::spirit::classic::rule<ScannerT> const& start() const { return expression; }
