@@ -4,6 +4,7 @@
 // output, one message per failure on standard error). A line with a line
 // break in it goes on the command line instead.
 #include "CaseFile.h"
+#include "Evaluation.h"
 #include "TestProcess.h"
 #include "Views.h"
 
@@ -81,6 +82,17 @@ Observed FromJson(const Case& c, const std::string& text, const std::string& mod
             expectedKeys.push_back("remainder");
             if (object.value("remainder", Json()).is_string())
                 observed.remainder = object["remainder"].get<std::string>();
+            // A reason comes with its text, its code and the name concerned.
+            observed.reason = "";
+            if (object.contains("reasonCode")) {
+                expectedKeys.insert(expectedKeys.end(), {"reason", "reasonCode", "name"});
+                for (const char* key : {"reason", "reasonCode", "name"})
+                    if (!object.value(key, Json()).is_string())
+                        Report(c, mode, std::string("\"") + key + "\" is not a text: " + text);
+                observed.reasonText = object.value("reason", "");
+                observed.reason = object.value("reasonCode", "");
+                observed.name = object.value("name", "");
+            }
         } else if (observed.error == "too long") {
             expectedKeys.push_back("length");
         }
@@ -110,10 +122,14 @@ Observed FromPlainOut(const Case& c, const std::vector<std::string>& lines, std:
     return observed;
 }
 
-// What a message of the tool on standard error says.
-Observed FromPlainError(const std::string& message)
+// What a message of the tool on standard error says: its first line, and
+// the "Reason: " line after it, which `next` passes too.
+Observed FromPlainError(const std::vector<std::string>& lines, std::size_t& next)
 {
     Observed observed;
+    const std::string message = lines[next++];
+    if (next < lines.size() && lines[next].rfind(texts::reasonLabel, 0) == 0)
+        observed.reasonText = lines[next++].substr(std::string(texts::reasonLabel).size());
     const std::string syntax = "Equation Error at: ";
     if (message.rfind(syntax, 0) == 0) {
         observed.error = "syntax";
@@ -155,11 +171,13 @@ void RunOnStandardInput(const std::vector<const Case*>& cases)
     ASSERT_EQ(jsonLines.size(), cases.size()) << cases.front()->file << " in " << type << ": " << json.err;
     EXPECT_EQ(json.err, "") << type;
     std::vector<bool> evaluated;
+    std::vector<std::string> reasonTexts;
     bool allEvaluated = true;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Observed observed = FromJson(*cases[i], jsonLines[i], "--json");
         Check(*cases[i], observed, "--json", true);
         evaluated.push_back(observed.error.empty());
+        reasonTexts.push_back(observed.reasonText);
         allEvaluated = allEvaluated && observed.error.empty();
     }
     EXPECT_EQ(json.status, allEvaluated ? 0 : 1) << type;
@@ -173,7 +191,11 @@ void RunOnStandardInput(const std::vector<const Case*>& cases)
         if (evaluated[i]) {
             Check(*cases[i], FromPlainOut(*cases[i], out, nextOut), "plain", false);
         } else if (nextErr < err.size()) {
-            Check(*cases[i], FromPlainError(err[nextErr++]), "plain", false);
+            const Observed observed = FromPlainError(err, nextErr);
+            Check(*cases[i], observed, "plain", false);
+            // The same reason as the JSON output gives, in the same words.
+            if (observed.reasonText != reasonTexts[i])
+                Report(*cases[i], "plain", "reason " + Quoted(observed.reasonText) + ", in JSON " + Quoted(reasonTexts[i]));
         } else {
             Report(*cases[i], "plain", "no message on standard error");
         }
@@ -200,8 +222,14 @@ void RunOnCommandLine(const Case& c)
         EXPECT_EQ(next, plain.OutLines().size()) << c.Where();
     } else {
         const std::vector<std::string> err = Lines(plain.err);
-        ASSERT_EQ(err.size(), 1u) << c.Where() << ": " << plain.err;
-        Check(c, FromPlainError(err[0]), "plain, on the command line", false);
+        ASSERT_FALSE(err.empty()) << c.Where();
+        std::size_t nextErr = 0;
+        const Observed plainObserved = FromPlainError(err, nextErr);
+        ASSERT_EQ(err.size(), nextErr) << c.Where() << ": " << plain.err;
+        Check(c, plainObserved, "plain, on the command line", false);
+        if (plainObserved.reasonText != observed.reasonText)
+            Report(c, "plain, on the command line",
+                "reason " + Quoted(plainObserved.reasonText) + ", in JSON " + Quoted(observed.reasonText));
     }
 }
 
