@@ -24,6 +24,7 @@ BUILD_ASAN=${BUILD_ASAN:-build-asan}
 run_packages=(
   cmake ninja-build g++ pkg-config     # the build
   libboost-dev                         # engine: Spirit Classic, Phoenix, Format
+  libmpfr-dev                          # engine: the math functions, exactly rounded (LGPL, linked dynamically)
   libboost-program-options-dev         # both programs: options (common/OptionParser)
   nlohmann-json3-dev                   # tallyvox-cli: --json; the history file
   libedit-dev                          # tallyvox-cli: line editing of the interactive session (BSD licence)
@@ -51,6 +52,7 @@ packages=(
   lintian                              # packaging test: lintian on the .deb
   valgrind                             # tests/soak/leak_check.sh, bench/callgrind_counts.sh
   python3                              # bench/check_budgets.py, tests/differential
+  python3-mpmath                       # tests/engine/float_functions_reference.py: the math functions' true values
   python3-pyte                         # tests/cli/interactive_test.py: the terminal screen of the pty tests
   tmux                                 # tests/cli/interactive_test.py: a real terminal that resizes and keeps a scrollback
   gcc                                  # tests/differential: compiles the expected results as C

@@ -65,12 +65,31 @@ using FloatArguments = std::array<F, 3>;
 // once to F. A NaN that the function makes is the default NaN of x86-64
 // arithmetic (sign set, as 0.0/0.0 gives); a NaN argument passes through.
 // The integer argument of ldexp and scalbn is the second argument truncated
-// toward zero.
+// toward zero; a count too large for any finite result saturates (to an
+// infinity or a zero), an infinite count is the limit of its sign
+// (ldexp(x, inf) is +-inf for a finite x other than 0, ldexp(x, -inf) +-0;
+// zeros and infinities stay), and a NaN count is a NaN argument (it passes
+// through).
 template <typename F>
 F ComputeFloatFunction(FloatFunction function, const FloatArguments<F>& arguments);
 
 extern template float ComputeFloatFunction<float>(FloatFunction, const FloatArguments<float>&);
 extern template double ComputeFloatFunction<double>(FloatFunction, const FloatArguments<double>&);
+
+// How many of the arguments `function` reads (1, 2 or 3).
+unsigned FloatFunctionArity(FloatFunction function);
+
+// The functions that IEEE 754 does not define as exact operations are
+// computed with MPFR, which is slow for some arguments (tens or hundreds of
+// microseconds); their recent results are kept in a small cache of each
+// thread's, keyed by the function, the type and the arguments' bit patterns.
+// Its counts, and a way to empty it (for measurements), of the calling thread:
+struct FloatFunctionCacheStatistics {
+    unsigned long long hits = 0;
+    unsigned long long misses = 0;
+};
+FloatFunctionCacheStatistics FloatFunctionCacheCounts();
+void ClearFloatFunctionCache();
 
 } // namespace tallyvox
 

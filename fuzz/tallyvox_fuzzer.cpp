@@ -9,6 +9,7 @@
 #include "Arithmetic.h"
 #include "BitPattern.h"
 #include "CharacterCount.h"
+#include "Comments.h"
 #include "Evaluation.h"
 #include "Names.h"
 
@@ -259,9 +260,19 @@ void CheckFailure(const std::string& line, const std::string& equation, const Ty
         // or inside an operand of a leading "~", "!" for floats), the grammar
         // matched the text before the stop, which on its own parses completely.
         const std::size_t stop = equation.size() - e.remainder.size();
+        // The first token: past blanks and comments, as the skipper passes them.
         std::size_t first = 0;
-        while (first < equation.size() && std::isspace(static_cast<unsigned char>(equation[first])))
-            ++first;
+        while (first < equation.size()) {
+            if (tallyvox::IsBlankByte(equation[first])) {
+                ++first;
+                continue;
+            }
+            const char* at = equation.data() + first;
+            const char* end = tallyvox::CommentEnd(at, equation.data() + equation.size());
+            if (end == at)
+                break;
+            first = static_cast<std::size_t>(end - equation.data());
+        }
         if (first < stop && equation[first] != (info.isFloat ? '!' : '~')) {
             const Evaluation head = tallyvox::EvaluateEquation(solver, info.type, equation.substr(0, stop));
             CHECK(head.status != SolveStatus::SyntaxError);
