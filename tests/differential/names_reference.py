@@ -25,7 +25,8 @@ implementation:
 
 A NaN that a function makes from numbers is the default NaN of x86-64
 arithmetic (sign set, as 0.0/0.0 gives); a NaN argument passes through (of
-two, the first), which the C program applies to glibc's results.
+two, the first), which the C program applies to glibc's results; fabs and
+copysign set the sign bit of a NaN as of any other value.
 """
 
 import json
@@ -57,6 +58,17 @@ def _pow(x, y):
         magnitude = mpmath.power(-x, y)
         return -magnitude if int(y) % 2 else magnitude
     return mpmath.power(x, y)
+
+
+def _error_function(x, complementary):
+    """erf or erfc; beyond |x| = 30, where mpmath's series check overflows,
+    the value is within 2^-1300 of its limit (erf +-1, erfc 0 or 2)."""
+    if abs(x) <= 30:
+        return mpmath.erfc(x) if complementary else mpmath.erf(x)
+    tiny = mpmath.mpf(2) ** -5000
+    if complementary:
+        return tiny if x > 0 else 2 - tiny
+    return 1 - tiny if x > 0 else tiny - 1
 
 
 def _real(function):
@@ -96,8 +108,8 @@ ROUNDED = {
     "acosh": (1, _real(lambda x: mpmath.acosh(x) if x >= 1 else mpmath.mpc(0, 1))),
     "atanh": (1, _real(lambda x: mpmath.atanh(x) if abs(x) < 1
                        else (mpmath.inf * mpmath.sign(x) if abs(x) == 1 else mpmath.mpc(0, 1)))),
-    "erf": (1, mpmath.erf),
-    "erfc": (1, mpmath.erfc),
+    "erf": (1, lambda x: _error_function(x, False)),
+    "erfc": (1, lambda x: _error_function(x, True)),
 }
 
 # The C of an integer name's call in the integer type T (UT its unsigned
@@ -198,6 +210,10 @@ static int count_d(double n) { double t = trunc(n); return t >= 2147483647.0 ? I
 """
 
 
+# The functions that only set the sign bit, of a NaN too.
+SIGN_ONLY = ("fabs", "copysign")
+
+
 def c_float_functions():
     """The C helpers g_NAME_f and g_NAME_d of every function glibc computes here."""
     out = [C_FLOAT_RULE]
@@ -212,8 +228,11 @@ def c_float_functions():
             else:
                 call = "%s%s(%s)" % (name, suffix, ", ".join(args))
             padded = args + ["(%s)0" % ctype] * (3 - arity)
-            out.append("static %s g_%s_%s(%s) { %s r = %s; return RULE(r, %s, nan_%s); }\n"
-                       % (ctype, name, letter, params, ctype, call, ", ".join(padded), letter))
+            if name in SIGN_ONLY:
+                out.append("static %s g_%s_%s(%s) { return %s; }\n" % (ctype, name, letter, params, call))
+            else:
+                out.append("static %s g_%s_%s(%s) { %s r = %s; return RULE(r, %s, nan_%s); }\n"
+                           % (ctype, name, letter, params, ctype, call, ", ".join(padded), letter))
     return "".join(out)
 
 
