@@ -180,17 +180,16 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             // not. No float literal starts with a sign, so no integer literal
             // does either: the sign is the negation operator's, as for every
             // other operand ("-0x10" is minus 16).
-            // A name (a macro, a call, sizeof, ans) after the literals;
-            // refusedLiteral_p never matches and only keeps why a literal is
-            // refused. The bracketed expression stays the last alternative:
-            // when nothing matches, parsing stops where it gave up ("!(1+"
-            // stops at "+"), since the others leave the scanner where they began.
+            // After the literals a bracketed expression, or else a name (a
+            // macro, a call, sizeof, ans); refusedLiteral_p never matches and
+            // only keeps why a literal is refused. BracketOr chooses by the
+            // next character, so that parsing stops where a bracket gave up
+            // ("!(1+" stops at "+").
             primary = hexFloatLiteral_p[primary.val = arg1]
                 | characterConstant_p[primary.val = fromCharacter(arg1)]
                 | OrLonger(realLiteral_p, integerLiteral_p, &A::FromInteger)[primary.val = arg1]
-                | name_p[primary.val = arg1]
-                | refusedLiteral_p
-                | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'));
+                | BracketOr(ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'),
+                    name_p[primary.val = arg1] | refusedLiteral_p);
         }
 
         boost::spirit::classic::rule<ScannerT> const& start() const { return expression; }

@@ -168,16 +168,14 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             // matches, parsing stops where the primary gave up ("~(1+" stops at "+").
             operand = prefixed(operand) | primary[operand.val = arg1];
 
-            // A name (a macro, a call, sizeof, ans) after the literal;
-            // refusedLiteral_p never matches and only keeps why a literal
-            // that literal_p did not read is refused. The bracketed
-            // expression stays the last alternative: when nothing matches,
-            // parsing stops where it gave up ("~(1+" stops at "+"), since the
-            // others leave the scanner where they began.
+            // After the literal a bracketed expression, or else a name (a
+            // macro, a call, sizeof, ans); refusedLiteral_p never matches and
+            // only keeps why a literal that literal_p did not read is
+            // refused. BracketOr chooses by the next character, so that
+            // parsing stops where a bracket gave up ("~(1+" stops at "+").
             primary = literal_p[primary.val = fromLiteral(arg1)]
-                | name_p[primary.val = arg1]
-                | refusedLiteral_p
-                | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'));
+                | BracketOr(ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'),
+                    name_p[primary.val = arg1] | refusedLiteral_p);
         }
 
         boost::spirit::classic::rule<ScannerT> const& start() const { return expression; }
