@@ -400,28 +400,6 @@ F CachedMpfr(FloatFunction function, F x, F y)
 
 } // namespace
 
-unsigned FloatFunctionArity(FloatFunction function)
-{
-    switch (function) {
-    case FloatFunction::Fma:
-        return 3;
-    case FloatFunction::Fmod:
-    case FloatFunction::Remainder:
-    case FloatFunction::Fmin:
-    case FloatFunction::Fmax:
-    case FloatFunction::Copysign:
-    case FloatFunction::Nextafter:
-    case FloatFunction::Ldexp:
-    case FloatFunction::Scalbn:
-    case FloatFunction::Hypot:
-    case FloatFunction::Pow:
-    case FloatFunction::Atan2:
-        return 2;
-    default:
-        return 1;
-    }
-}
-
 template <typename F>
 F ComputeFloatFunction(FloatFunction function, const FloatArguments<F>& arguments)
 {

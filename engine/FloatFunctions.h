@@ -76,8 +76,29 @@ F ComputeFloatFunction(FloatFunction function, const FloatArguments<F>& argument
 extern template float ComputeFloatFunction<float>(FloatFunction, const FloatArguments<float>&);
 extern template double ComputeFloatFunction<double>(FloatFunction, const FloatArguments<double>&);
 
-// How many of the arguments `function` reads (1, 2 or 3).
-unsigned FloatFunctionArity(FloatFunction function);
+// How many of the arguments `function` reads (1, 2 or 3): the one owner of
+// the float functions' arities, which the name table's rows take.
+constexpr unsigned FloatFunctionArity(FloatFunction function)
+{
+    switch (function) {
+    case FloatFunction::Fma:
+        return 3;
+    case FloatFunction::Fmod:
+    case FloatFunction::Remainder:
+    case FloatFunction::Fmin:
+    case FloatFunction::Fmax:
+    case FloatFunction::Copysign:
+    case FloatFunction::Nextafter:
+    case FloatFunction::Ldexp:
+    case FloatFunction::Scalbn:
+    case FloatFunction::Hypot:
+    case FloatFunction::Pow:
+    case FloatFunction::Atan2:
+        return 2;
+    default:
+        return 1;
+    }
+}
 
 // The functions that IEEE 754 does not define as exact operations are
 // computed with MPFR, which is slow for some arguments (tens or hundreds of

@@ -301,6 +301,48 @@ TEST_F(CalculatorHistory, KeepKeepsTheLineAndEveryAnswerEvenWhenTheFileDoesNot)
     EXPECT_EQ(calculator.RecallPosition(), 0u);
 }
 
+TEST(CalculatorModel, AnsIsTheNewestKeptAnswerAndTheLineFollowsEachNewOne)
+{
+    Calculator calculator(tallyvox::history::HistoryFile(""));
+    calculator.Start("ans", PrimitiveType::Int32);
+    EXPECT_EQ(calculator.Result().diagnosis.reason, tallyvox::Reason::NoAnswer);
+
+    calculator.SetLine("6*7", 3, Edit::Replaced);
+    calculator.Keep();
+    calculator.SetLine("ans+1", 5, Edit::Replaced);
+    EXPECT_EQ(IntText(calculator), "43");
+
+    // Each Enter on "ans*2" keeps twice the answer before and shows twice that.
+    calculator.SetLine("ans*2", 5, Edit::Replaced);
+    EXPECT_EQ(IntText(calculator), "84");
+    EXPECT_TRUE(calculator.Keep().results);
+    EXPECT_EQ(IntText(calculator), "168");
+    calculator.Keep();
+    EXPECT_EQ(IntText(calculator), "336");
+    calculator.SetLine("ans2 + ans3", 11, Edit::Replaced);
+    EXPECT_EQ(IntText(calculator), std::to_string(84 + 42));
+
+    // An answer is its own type's value: a float answer has none in an
+    // integer type, an integer answer converts as C converts.
+    calculator.SetType(PrimitiveType::Float64);
+    calculator.SetLine("ans/3", 5, Edit::Replaced);
+    calculator.Keep();
+    calculator.SetType(PrimitiveType::Int32);
+    calculator.SetLine("ans", 3, Edit::Replaced);
+    EXPECT_EQ(calculator.Result().status, tallyvox::SolveStatus::SyntaxError);
+    EXPECT_EQ(calculator.Result().diagnosis.reason, tallyvox::Reason::FloatName);
+    calculator.SetLine("ans2", 4, Edit::Replaced);
+    EXPECT_EQ(IntText(calculator), "168");
+    calculator.SetType(PrimitiveType::UInt8);
+    calculator.SetLine("ans2 + 100", 10, Edit::Replaced);
+    EXPECT_EQ(IntText(calculator), "12"); // 268 taken modulo 256
+
+    // Another calculator (another window or session) has answers of its own.
+    Calculator other(tallyvox::history::HistoryFile(""));
+    other.Start("ans", PrimitiveType::Int32);
+    EXPECT_EQ(other.Result().diagnosis.reason, tallyvox::Reason::NoAnswer);
+}
+
 TEST(CalculatorModel, AFlippedBitReplacesTheLineAsOneUndoStep)
 {
     Calculator calculator(tallyvox::history::HistoryFile(""));
@@ -340,45 +382,3 @@ TEST(CalculatorModel, AFlippedBitReplacesTheLineAsOneUndoStep)
 }
 
 } // namespace
-
-// ans is the newest answer of this calculator: each Keep makes one, also of
-// a line kept before, and the line is evaluated again with it, so that
-// "ans*2" kept twice doubles twice. An answer is taken in the type of the
-// line that names it as C converts it; a float answer has no value in an
-// integer type and is refused with the reason.
-TEST(CalculatorAnswers, AnsIsTheNewestAnswerInTheLinesType)
-{
-    Calculator calculator(tallyvox::history::HistoryFile(""));
-    calculator.SetLine("ans", 3, Edit::Typed);
-    EXPECT_EQ(calculator.Result().status, tallyvox::SolveStatus::SyntaxError);
-    EXPECT_EQ(calculator.Result().diagnosis.reason, tallyvox::Reason::NoAnswer);
-
-    calculator.SetLine("6*7", 3, Edit::Replaced);
-    calculator.Keep();
-    calculator.SetLine("ans*2", 5, Edit::Replaced);
-    EXPECT_EQ(calculator.Result().texts[tallyvox::intView], "84");
-    const Calculator::Changes changes = calculator.Keep();
-    EXPECT_TRUE(changes.results);
-    EXPECT_EQ(calculator.Result().texts[tallyvox::intView], "168");
-    calculator.Keep();
-    EXPECT_EQ(calculator.Result().texts[tallyvox::intView], "336");
-    calculator.SetLine("ans2+ans3", 9, Edit::Replaced);
-    EXPECT_EQ(calculator.Result().texts[tallyvox::intView], "126"); // 84 + 42: ans is 168
-
-    // -1 of i32 in u8 is 255, in f64 -1.
-    calculator.SetLine("-1", 2, Edit::Replaced);
-    calculator.Keep();
-    calculator.SetLine("ans", 3, Edit::Replaced);
-    calculator.SetType(PrimitiveType::UInt8);
-    EXPECT_EQ(calculator.Result().texts[tallyvox::uintView], "+255");
-    calculator.SetType(PrimitiveType::Float64);
-    EXPECT_EQ(calculator.Result().texts[tallyvox::floatView], "-1.000000");
-
-    calculator.SetLine("1.5", 3, Edit::Replaced);
-    calculator.Keep();
-    calculator.SetLine("ans", 3, Edit::Replaced);
-    calculator.SetType(PrimitiveType::Int32);
-    EXPECT_EQ(calculator.Result().status, tallyvox::SolveStatus::SyntaxError);
-    EXPECT_EQ(calculator.Result().diagnosis.reason, tallyvox::Reason::FloatName);
-    EXPECT_EQ(calculator.Result().diagnosis.answerType, PrimitiveType::Float64);
-}
