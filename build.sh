@@ -52,7 +52,7 @@ packages=(
   lintian                              # packaging test: lintian on the .deb
   valgrind                             # tests/soak/leak_check.sh, bench/callgrind_counts.sh
   python3                              # bench/check_budgets.py, tests/differential
-  python3-mpmath                       # tests/engine/float_functions_reference.py: the math functions' true values
+  python3-mpmath                       # tests/engine/float_functions_reference.py, tests/differential (names): the math functions' true values
   python3-pyte                         # tests/cli/interactive_test.py: the terminal screen of the pty tests
   tmux                                 # tests/cli/interactive_test.py: a real terminal that resizes and keeps a scrollback
   gcc                                  # tests/differential: compiles the expected results as C

@@ -179,14 +179,17 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             // stay a float literal, which "10" and "1e3" are and "2e" is
             // not. No float literal starts with a sign, so no integer literal
             // does either: the sign is the negation operator's, as for every
-            // other operand ("-0x10" is minus 16). Then a name and a literal's
-            // refusal, and the parenthesis last, as in the integer grammar.
+            // other operand ("-0x10" is minus 16).
+            // After the literals a bracketed expression, or else a name (a
+            // macro, a call, sizeof, ans); refusedLiteral_p never matches and
+            // only keeps why a literal is refused. BracketOr chooses by the
+            // next character, so that parsing stops where a bracket gave up
+            // ("!(1+" stops at "+").
             primary = hexFloatLiteral_p[primary.val = arg1]
                 | characterConstant_p[primary.val = fromCharacter(arg1)]
                 | OrLonger(realLiteral_p, integerLiteral_p, &A::FromInteger)[primary.val = arg1]
-                | name_p[primary.val = arg1]
-                | refusedLiteral_p
-                | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'));
+                | BracketOr(ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'),
+                    name_p[primary.val = arg1] | refusedLiteral_p);
         }
 
         boost::spirit::classic::rule<ScannerT> const& start() const { return expression; }

@@ -168,16 +168,14 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             // matches, parsing stops where the primary gave up ("~(1+" stops at "+").
             operand = prefixed(operand) | primary[operand.val = arg1];
 
-            // A name (a macro, a call, sizeof, ans) after the literals, and
-            // then an alternative that never matches: it keeps why a literal
-            // that none of the others read is refused. The parenthesis stays
-            // the last alternative: where it gave up is where a line that
-            // fails inside one stops ("~(1+" at "+"). A name that fails stops
-            // the line in front of it.
+            // After the literal a bracketed expression, or else a name (a
+            // macro, a call, sizeof, ans); refusedLiteral_p never matches and
+            // only keeps why a literal that literal_p did not read is
+            // refused. BracketOr chooses by the next character, so that
+            // parsing stops where a bracket gave up ("~(1+" stops at "+").
             primary = literal_p[primary.val = fromLiteral(arg1)]
-                | name_p[primary.val = arg1]
-                | refusedLiteral_p
-                | (ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'));
+                | BracketOr(ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'),
+                    name_p[primary.val = arg1] | refusedLiteral_p);
         }
 
         boost::spirit::classic::rule<ScannerT> const& start() const { return expression; }

@@ -277,6 +277,43 @@ private:
     PrimitiveType m_type;
 };
 
+// The alternatives of a primary after its literals, chosen by the next
+// character: the bracketed expression at "(", else `other` (a name, a
+// refused literal). Chosen by one character, a bracket tries no parser more
+// than before names, and a bracket that does not close leaves the scanner
+// where it gave up, which is where the line stops ("~(1+" at "+"): as
+// alternatives after the bracket, the name parsers would put it back.
+template <typename BracketT, typename OtherT>
+struct BracketOrParser : public boost::spirit::classic::parser<BracketOrParser<BracketT, OtherT>> {
+    typedef BracketOrParser<BracketT, OtherT> self_t;
+
+    BracketOrParser(BracketT const& bracket, OtherT const& other) : m_bracket(bracket), m_other(other) {}
+
+    template <typename ScannerT>
+    typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(ScannerT const& scan) const
+    {
+        // Asking for the end lets the scanner's skipper pass the blanks in front.
+        if (scan.at_end())
+            return scan.no_match();
+        const typename ScannerT::iterator_t start = scan.first;
+        const bool hit = *scan.first == '(' ? bool(m_bracket.parse(scan)) : bool(m_other.parse(scan));
+        if (!hit)
+            return scan.no_match();
+        return scan.create_match(static_cast<std::size_t>(scan.first - start), boost::spirit::classic::nil_t(),
+            start, scan.first);
+    }
+
+private:
+    typename BracketT::embed_t m_bracket;
+    typename OtherT::embed_t m_other;
+};
+
+template <typename BracketT, typename OtherT>
+BracketOrParser<BracketT, OtherT> BracketOr(BracketT const& bracket, OtherT const& other)
+{
+    return BracketOrParser<BracketT, OtherT>(bracket, other);
+}
+
 } // namespace tallyvox
 
 #endif

@@ -28,9 +28,15 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 # Options common to every run: lines of at most 2000 bytes (500 characters
-# of up to four bytes each), the token
-# dictionary, leak checking, and generous per-input time and memory limits.
-common=(-max_len=2000 -dict="$dict" -detect_leaks=1 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
+# of up to four bytes each), the token dictionary with the name table's
+# spellings (which the fuzzer prints), leak checking, and generous per-input
+# time and memory limits.
+common_options() {
+  local fuzzer=$1 work=$2
+  mkdir -p "$work"
+  { cat "$dict"; echo; echo "# The name table's spellings"; TALLYVOX_FUZZ_PRINT_NAMES=1 "$fuzzer"; } > "$work/all.dict"
+  common=(-max_len=2000 -dict="$work/all.dict" -detect_leaks=1 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
+}
 
 # The committed inputs that every run starts from.
 committed=("$seeds")
@@ -53,6 +59,7 @@ case "${1:-}" in
     fuzzer=$2 work=$3
     rm -rf "$work"
     mkdir -p "$work/new"
+    common_options "$fuzzer" "$work"
     exec "$fuzzer" "${common[@]}" -max_total_time="${FUZZ_SECONDS:-30}" \
       -artifact_prefix="$work/" "$work/new" "${committed[@]}"
     ;;
@@ -61,6 +68,7 @@ case "${1:-}" in
     fuzzer=$2 work=$3
     shift 3
     mkdir -p "$work/corpus"
+    common_options "$fuzzer" "$work"
     exec "$fuzzer" "${common[@]}" -max_total_time=1800 "$@" \
       -artifact_prefix="$work/" "$work/corpus" "${committed[@]}"
     ;;
@@ -69,6 +77,7 @@ case "${1:-}" in
     fuzzer=$2 work=$3
     rm -rf "$work/merged"
     mkdir -p "$work/merged" "$corpus"
+    common_options "$fuzzer" "$work"
     "$fuzzer" "${common[@]}" -merge=1 "$work/merged" "$corpus" "$work/corpus"
     rm -f "$corpus"/*
     cp "$work/merged"/* "$corpus"/

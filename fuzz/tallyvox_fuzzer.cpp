@@ -11,6 +11,7 @@
 #include "CharacterCount.h"
 #include "Comments.h"
 #include "Evaluation.h"
+#include "Names.h"
 
 #include <cctype>
 #include <cmath>
@@ -360,7 +361,56 @@ void CheckLiteral(const std::string& input, EquationSolver& solver)
     }
 }
 
+// A line wrapped into calls of the name table that give its own value
+// again, each ")" on a line of its own (past a "//" comment the line may
+// end with): in an integer type min, rotations there and back and two byte
+// swaps, in a float type fmax and two truncations (of which the first
+// equals one).
+void CheckCallWrappers(const std::string& equation, const TypeInfo& info, const Evaluation& e, EquationSolver& solver)
+{
+    const std::string line = equation;
+    const std::string x = equation + "\n";
+    const std::string same[] = {
+        info.isFloat ? "fmax(" + x + "," + x + ")" : "min(" + x + "," + x + ")",
+        info.isFloat ? "fmin(" + x + "," + x + ")" : "rotr(rotl(" + x + ",5),5)",
+        info.isFloat ? "copysign(" + x + "," + x + ")" : "bswap(bswap(" + x + "))",
+    };
+    for (const std::string& wrapped : same)
+        CHECK(SameEvaluation(e, tallyvox::EvaluateEquation(solver, info.type, wrapped)));
+    if (info.isFloat && e.status == SolveStatus::Success) {
+        const Evaluation once = tallyvox::EvaluateEquation(solver, info.type, "trunc(" + x + ")");
+        CHECK(once.status == SolveStatus::Success);
+        CHECK(SameEvaluation(once, tallyvox::EvaluateEquation(solver, info.type, "trunc(trunc(" + x + "))")));
+        CHECK(SameEvaluation(tallyvox::EvaluateEquation(solver, info.type, "fabs(" + x + ")"),
+            tallyvox::EvaluateEquation(solver, info.type, "copysign(" + x + ",1)")));
+    }
+}
+
+// A refusal's reason names what it refused where it stands in the line.
+void CheckDiagnosis(const std::string& line, const std::string& equation, const TypeInfo& info, const Evaluation& e)
+{
+    if (e.status != SolveStatus::SyntaxError || !e.diagnosis)
+        return;
+    const tallyvox::Diagnosis& d = e.diagnosis;
+    CHECK(d.position <= equation.size() && equation.compare(d.position, d.name.size(), d.name) == 0);
+    CHECK(d.type == info.type);
+    CHECK(!tallyvox::ReasonText(d).empty());
+}
+
 } // namespace
+
+// With TALLYVOX_FUZZ_PRINT_NAMES set, the fuzzer prints the name table's
+// spellings as libFuzzer dictionary entries and ends: fuzz/run.sh adds them
+// to tallyvox.dict, so that the table stays the one list of names.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (std::getenv("TALLYVOX_FUZZ_PRINT_NAMES") != nullptr) {
+        for (const tallyvox::Spelling& spelling : tallyvox::Spellings())
+            std::printf("\"%s\"\n\"%s(\"\n", spelling.spelling.c_str(), spelling.spelling.c_str());
+        std::exit(0);
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -416,6 +466,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CHECK(skippedBranch.status == SolveStatus::Success && skippedBranch.texts[tallyvox::uintView] == "+1");
             CHECK(SameEvaluation(e, tallyvox::EvaluateEquation(solver, info.type, equation + ";")));
         }
+        if (e.status != SolveStatus::SyntaxError && e.status != SolveStatus::TooLong
+            && equation.find(';') == std::string::npos
+            && 2 * tallyvox::CountCharacters(equation) + 30 <= tallyvox::maxEquationLength)
+            CheckCallWrappers(equation, info, e, solver);
+        CheckDiagnosis(line, equation, info, e);
 
         const int family = info.isFloat ? 2 : info.bits == 64 ? 1 : 0;
         Evaluation& firstParse = firstParses[family];

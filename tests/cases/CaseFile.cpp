@@ -199,14 +199,17 @@ private:
             if (!known)
                 Fail("unknown error \"" + error + "\" (syntax, \"division by zero\" or \"too long\")");
         }
-        if (seen.count("remainder") && error != "syntax")
-            Fail("\"remainder\" without error=syntax");
+        for (const char* key : {"remainder", "reason"})
+            if (seen.count(key) && error != "syntax")
+                Fail("\"" + std::string(key) + "\" without error=syntax");
+        if (seen.count("name") && !seen.count("reason"))
+            Fail("\"name\" without reason");
         m_cases.push_back(std::move(c));
     }
 
     void CheckKey(const std::string& key) const
     {
-        if (!ViewOfKey(key) && key != "error" && key != "remainder")
+        if (!ViewOfKey(key) && key != "error" && key != "remainder" && key != "reason" && key != "name")
             Fail("unknown key \"" + key + "\"");
     }
 
@@ -400,6 +403,10 @@ std::vector<std::string> Compare(const Case& c, const Observed& observed, bool v
         std::optional<std::string> got;
         if (e.key == "remainder") {
             got = observed.remainder;
+        } else if (e.key == "reason" || e.key == "name") {
+            if (!observed.reason)
+                continue; // this front end gives no codes
+            got = e.key == "reason" ? observed.reason : observed.name;
         } else {
             if (!error.empty() && !viewsOnFailure)
                 continue;

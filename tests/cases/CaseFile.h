@@ -17,7 +17,10 @@
 // Types are the short names of the type table, separated by commas; each
 // type is a case of its own. The keys are the JSON keys of the view table
 // (hex, int, float, uint, binary), "error" (syntax, "division by zero",
-// "too long") and "remainder" (with error=syntax). A case gives any of them:
+// "too long"), "remainder" (with error=syntax), "reason" (with error=syntax:
+// the code of why the line was refused, as the JSON output's "reasonCode"
+// gives it: reason="unknown name"; reason="" for a refusal without one) and
+// "name" (with reason: the name or literal concerned). A case gives any of them:
 // all five texts, a status, only some views. Without an error the line must
 // evaluate; view keys beside an error are the texts the window shows for it
 // ("Equation Error at:" ...).
@@ -82,8 +85,12 @@ std::string CaseFileTestName(const std::string& path);
 struct Observed {
     std::string error;                         // empty when the line evaluated
     std::optional<std::string> remainder;      // for a syntax error, where one is reported
+    // For a syntax error, the code of its reason ("" for none) and the name
+    // concerned, where the front end reports codes; nothing where it does not.
+    std::optional<std::string> reason;
+    std::optional<std::string> name;
+    std::string reasonText; // the reason's words, where the front end shows them
     std::map<std::string, std::string> texts;  // by view key; the views a front end shows
-    std::string reason;                        // for a syntax error, the reason's text where one is given
 };
 
 // The differences between what `c` expects and `observed`, one text each;

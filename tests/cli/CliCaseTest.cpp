@@ -82,11 +82,16 @@ Observed FromJson(const Case& c, const std::string& text, const std::string& mod
             expectedKeys.push_back("remainder");
             if (object.value("remainder", Json()).is_string())
                 observed.remainder = object["remainder"].get<std::string>();
-            // Where a reason is known: its text, its code and the name or literal.
-            if (object.contains("reason")) {
+            // A reason comes with its text, its code and the name concerned.
+            observed.reason = "";
+            if (object.contains("reasonCode")) {
                 expectedKeys.insert(expectedKeys.end(), {"reason", "reasonCode", "name"});
-                if (object["reason"].is_string())
-                    observed.reason = object["reason"].get<std::string>();
+                for (const char* key : {"reason", "reasonCode", "name"})
+                    if (!object.value(key, Json()).is_string())
+                        Report(c, mode, std::string("\"") + key + "\" is not a text: " + text);
+                observed.reasonText = object.value("reason", "");
+                observed.reason = object.value("reasonCode", "");
+                observed.name = object.value("name", "");
             }
         } else if (observed.error == "too long") {
             expectedKeys.push_back("length");
@@ -117,20 +122,14 @@ Observed FromPlainOut(const Case& c, const std::vector<std::string>& lines, std:
     return observed;
 }
 
-// The reason's line that may follow a syntax error's message on standard
-// error, as its text; next is moved past it.
-std::string PlainReason(const std::vector<std::string>& err, std::size_t& next)
-{
-    const std::string label = tallyvox::texts::reasonLabel;
-    if (next < err.size() && err[next].rfind(label, 0) == 0)
-        return err[next++].substr(label.size());
-    return {};
-}
-
-// What a message of the tool on standard error says.
-Observed FromPlainError(const std::string& message)
+// What a message of the tool on standard error says: its first line, and
+// the "Reason: " line after it, which `next` passes too.
+Observed FromPlainError(const std::vector<std::string>& lines, std::size_t& next)
 {
     Observed observed;
+    const std::string message = lines[next++];
+    if (next < lines.size() && lines[next].rfind(texts::reasonLabel, 0) == 0)
+        observed.reasonText = lines[next++].substr(std::string(texts::reasonLabel).size());
     const std::string syntax = "Equation Error at: ";
     if (message.rfind(syntax, 0) == 0) {
         observed.error = "syntax";
@@ -172,13 +171,13 @@ void RunOnStandardInput(const std::vector<const Case*>& cases)
     ASSERT_EQ(jsonLines.size(), cases.size()) << cases.front()->file << " in " << type << ": " << json.err;
     EXPECT_EQ(json.err, "") << type;
     std::vector<bool> evaluated;
-    std::vector<std::string> reasons;
+    std::vector<std::string> reasonTexts;
     bool allEvaluated = true;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Observed observed = FromJson(*cases[i], jsonLines[i], "--json");
         Check(*cases[i], observed, "--json", true);
         evaluated.push_back(observed.error.empty());
-        reasons.push_back(observed.reason);
+        reasonTexts.push_back(observed.reasonText);
         allEvaluated = allEvaluated && observed.error.empty();
     }
     EXPECT_EQ(json.status, allEvaluated ? 0 : 1) << type;
@@ -192,11 +191,11 @@ void RunOnStandardInput(const std::vector<const Case*>& cases)
         if (evaluated[i]) {
             Check(*cases[i], FromPlainOut(*cases[i], out, nextOut), "plain", false);
         } else if (nextErr < err.size()) {
-            Observed observed = FromPlainError(err[nextErr++]);
-            observed.reason = PlainReason(err, nextErr);
+            const Observed observed = FromPlainError(err, nextErr);
             Check(*cases[i], observed, "plain", false);
-            if (observed.reason != reasons[i])
-                Report(*cases[i], "plain", "the reason is " + Quoted(observed.reason) + ", in JSON " + Quoted(reasons[i]));
+            // The same reason as the JSON output gives, in the same words.
+            if (observed.reasonText != reasonTexts[i])
+                Report(*cases[i], "plain", "reason " + Quoted(observed.reasonText) + ", in JSON " + Quoted(reasonTexts[i]));
         } else {
             Report(*cases[i], "plain", "no message on standard error");
         }
@@ -224,12 +223,13 @@ void RunOnCommandLine(const Case& c)
     } else {
         const std::vector<std::string> err = Lines(plain.err);
         ASSERT_FALSE(err.empty()) << c.Where();
-        Observed plainObserved = FromPlainError(err[0]);
-        std::size_t next = 1;
-        plainObserved.reason = PlainReason(err, next);
-        EXPECT_EQ(next, err.size()) << c.Where() << ": " << plain.err;
+        std::size_t nextErr = 0;
+        const Observed plainObserved = FromPlainError(err, nextErr);
+        ASSERT_EQ(err.size(), nextErr) << c.Where() << ": " << plain.err;
         Check(c, plainObserved, "plain, on the command line", false);
-        EXPECT_EQ(plainObserved.reason, observed.reason) << c.Where();
+        if (plainObserved.reasonText != observed.reasonText)
+            Report(c, "plain, on the command line",
+                "reason " + Quoted(plainObserved.reasonText) + ", in JSON " + Quoted(observed.reasonText));
     }
 }
 

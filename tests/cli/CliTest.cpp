@@ -290,3 +290,58 @@ TEST(CliBits, WithoutTheOptionAndOnFailuresNothingChanges)
 }
 
 } // namespace
+
+// Each line that evaluates is the next line's ans (ans2 ... ans9 the older
+// ones), in a pipe and with expression arguments alike; a line that fails
+// is no answer, and before any answer ans is refused with the reason.
+TEST(CliAnswers, AreThePreviousLinesThatEvaluatedInTheRun)
+{
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string input;
+        std::vector<std::string> ints; // the Int text of each line, or "!reason code"
+    };
+    const Row rows[] = {
+        {{}, "6*7\nans+1\n", {"42", "43"}},
+        {{"6*7", "ans+1"}, "", {"42", "43"}},
+        {{}, "ans\n", {"!no answer"}},
+        {{}, "ans+1\n1\nans\n", {"!no answer", "1", "1"}},
+        {{}, "ans*2\n", {"!no answer"}},
+        {{}, "5\n1+\nans\n", {"5", "!", "5"}},
+        {{}, "5\n1/0\nans\n", {"5", "!", "5"}},
+        {{}, "1\n2\nans2\n", {"1", "2", "1"}},
+        {{}, "1\n2\nans3\n", {"1", "2", "!no answer"}},
+        {{}, "3\nans*2\nans*2\nans+ans2\n", {"3", "6", "12", "18"}},
+        {{}, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\nans9\n", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "2"}},
+        {{"-t", "u8"}, "200\nans+100\n", {"-56", "44"}},
+        {{"-t", "f64"}, "1.5\nans*2\nsqrt(ans+1)\n", {"1", "3", "2"}},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> arguments{"--json"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        const CliRun run = RunCli(arguments, row.input);
+        const auto lines = run.OutLines();
+        const std::string where = row.input + " " + (row.arguments.empty() ? "" : row.arguments.back());
+        ASSERT_EQ(lines.size(), row.ints.size()) << where << run.out << run.err;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto object = ParseLine(lines[i]);
+            const std::string& want = row.ints[i];
+            if (want[0] == '!') {
+                EXPECT_FALSE(object["ok"].get<bool>()) << where << lines[i];
+                if (want.size() > 1) {
+                    EXPECT_EQ(object.value("reasonCode", ""), want.substr(1)) << where << lines[i];
+                }
+            } else {
+                EXPECT_EQ(object.value("int", ""), want) << where << lines[i];
+            }
+        }
+    }
+}
+
+// Before any answer the plain output says why ans has no value.
+TEST(CliAnswers, BeforeAnyAnswerTheErrorSaysSo)
+{
+    const CliRun run = RunCli({}, "ans+1\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("Equation Error at: ans+1\nReason: no answer yet", 0), 0u) << run.err;
+}

@@ -151,14 +151,14 @@ std::string Faults(const std::string& printed, const std::string& text, std::siz
         const Json& error = object["error"];
         if (error == "division by zero")
             return keys.size() == 4 ? "" : "members after a division by zero";
-        // A syntax error has its remainder, and where it is known its reason.
-        const std::vector<std::string> withReason = {"expression", "type", "ok", "error", "remainder", "reason",
-            "reasonCode", "name"};
-        const bool reasoned = keys == withReason && object["reason"].is_string() && object["reasonCode"].is_string()
-            && object["name"].is_string() && !object["reason"].get<std::string>().empty();
-        if (error != "syntax" || (keys.size() != 5 && !reasoned) || keys[4] != "remainder"
+        // A syntax error has its remainder, and where a reason is known its
+        // text, its code and the name concerned.
+        const std::vector<std::string> reasonKeys{"reason", "reasonCode", "name"};
+        const bool withReason = keys.size() == 8 && std::equal(reasonKeys.begin(), reasonKeys.end(), keys.begin() + 5)
+            && object["reason"].is_string() && object["reasonCode"].is_string() && object["name"].is_string();
+        if (error != "syntax" || (keys.size() != 5 && !withReason) || keys[4] != "remainder"
             || !object["remainder"].is_string())
-            return "a failure that is neither a syntax error with its remainder nor a division by zero";
+            return "a failure that is neither a syntax error with its remainder (and reason) nor a division by zero";
         const std::string remainder = object["remainder"];
         const std::string expression = object["expression"];
         if (IsUtf8(text) && expression.compare(expression.size() - std::min(remainder.size(), expression.size()),

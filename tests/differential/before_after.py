@@ -8,7 +8,7 @@ primitive type, and compares the answers:
   - a line that the earlier build evaluates must give byte-identical output;
   - a line that it refuses may now evaluate, or fail with a remainder that is
     no longer than before (parsing stops at the same place or later), or fail
-    in the same way.
+    in the same way, with or without the reason of the refusal added.
 
 The lines: every string literal of the test and benchmark sources and the
 fuzzer's seed files (most are equations of the tables), a large random set of
@@ -111,6 +111,14 @@ def generated_lines(type_name, count, seed):
     return lines + extra
 
 
+def with_reason(old, new):
+    """Whether `new` is the refusal `old` with the reason of a syntax error
+    added after its remainder (its text, its code and the name concerned)."""
+    reason = ("reason", "reasonCode", "name")
+    return (old.get("error") == "syntax" and list(new) == list(old) + list(reason)
+            and all(new[key] == old[key] for key in old) and all(isinstance(new[key], str) for key in reason))
+
+
 def run(cli, type_name, lines):
     """The --json answer to each line, in order."""
     answers = {}
@@ -151,7 +159,8 @@ def main():
         before = run(args.before, type_name, lines)
         after = run(args.after, type_name, lines)
         counts = {"evaluated, identical": 0, "refused, now evaluates": 0, "refused, stops later": 0,
-                  "refused, same answer": 0, "division by zero, now evaluates": 0}
+                  "refused, same answer": 0, "refused, same answer with a reason": 0,
+                  "division by zero, now evaluates": 0}
         bad = []
         for line, old, new in zip(lines, before, after):
             old_answer, new_answer = json.loads(old), json.loads(new)
@@ -162,6 +171,8 @@ def main():
                     bad.append((line, old, new))
             elif old == new:
                 counts["refused, same answer"] += 1
+            elif with_reason(old_answer, new_answer):
+                counts["refused, same answer with a reason"] += 1
             elif new_answer.get("ok"):
                 key = ("division by zero, now evaluates" if old_answer.get("error") == "division by zero"
                        else "refused, now evaluates")

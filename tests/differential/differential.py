@@ -24,6 +24,11 @@ import subprocess
 import sys
 import time
 
+import names_reference
+
+# The share of the operands that are names, where the test draws names.
+NAME_SHARE = 0.15
+
 # Name -> (kind, width, C slot type, C type the operands are promoted to, signed view type).
 # The promoted types follow C's integer promotions: every type narrower than
 # int becomes int, unsigned int stays unsigned int.
@@ -303,7 +308,7 @@ class Node:
 
 
 class Generator:
-    def __init__(self, rng, type_name, new_forms=True):
+    def __init__(self, rng, type_name, new_forms=True, names_table=None):
         """`new_forms` False writes only the forms of the earlier language
         (no suffixes, character constants, upper-case or octal prefixes,
         signed hexadecimal, large decimal literals, hexadecimal floats, "?:",
@@ -326,6 +331,8 @@ class Generator:
             self.levels = INT_LEVELS
             self.weights = [1, 1, 2, 2, 2, 1, 1.5, 3, 4, 4]
             self.prefix = INT_PREFIX
+        # Names of the table (names_reference.py) in place of some literals.
+        self.names = names_reference.Names(names_table, self) if names_table else None
 
     # ---- literals -------------------------------------------------------
 
@@ -532,6 +539,8 @@ class Generator:
         return Node("lit", c="((T)%s)" % c, text=text)
 
     def literal(self):
+        if self.names and self.rng.random() < NAME_SHARE:
+            return self.names.node(2, Node)
         return self.float_literal() if self.is_float else self.int_literal()
 
     # ---- trees ----------------------------------------------------------
@@ -789,7 +798,9 @@ static void result(T r)
 def c_program(type_name, expressions, chunk=250):
     if type_name in FLOAT_TYPES:
         ctype, width = FLOAT_TYPES[type_name]
-        head = "typedef %s T;\n#define WIDTH %d\n%s%s" % (ctype, width, C_COMMON, C_FLOAT_OPS)
+        head = "typedef %s T;\n#define WIDTH %d\n%s%s%s%s" % (
+            ctype, width, C_COMMON, names_reference.C_HEADERS, C_FLOAT_OPS, names_reference.c_float_functions())
+        head += "#define DEFAULT_NAN ((T)(sizeof(T) == 4 ? nan_f() : nan_d()))\n"
     else:
         signed, width, ctype, promoted, signed_view = INT_TYPES[type_name]
         p_signed = promoted in ("int", "long long")
@@ -800,6 +811,7 @@ def c_program(type_name, expressions, chunk=250):
                 "#define P_SIGNED %d\n#define P_BITS %d\n#define WIDTH %d\n%s%s") % (
             ctype, promoted, unsigned_of[promoted], signed_view, unsigned_t,
             1 if p_signed else 0, 64 if "long long" in promoted else 32, width, C_COMMON, C_INT_OPS)
+        head += "#define W WIDTH\n%s%s" % (names_reference.C_HEADERS, names_reference.C_INTEGER_NAMES)
     parts = [head]
     count = (len(expressions) + chunk - 1) // chunk
     for i in range(count):
@@ -847,6 +859,8 @@ def main():
     parser.add_argument("--work-dir", required=True)
     parser.add_argument("--lines", type=int, default=20000)
     parser.add_argument("--seed", default=None, help="default: derived from the type name")
+    parser.add_argument("--names-table", default=None,
+                        help="the names_table program: lines then use the name table's names")
     args = parser.parse_args()
 
     seed_text = os.environ.get("TALLYVOX_DIFF_SEED") or args.seed
@@ -861,7 +875,14 @@ def main():
 
     started = time.monotonic()
     rng = random.Random(seed)
-    generator = Generator(rng, args.type)
+    table = None
+    if args.names_table:
+        table = names_reference.read_table(args.names_table)
+        missing = names_reference.unreferenced(table)
+        if missing:
+            print("names of the table without a reference in names_reference.py: " + ", ".join(missing))
+            return 1
+    generator = Generator(rng, args.type, names_table=table)
     fixed = fixed_lines(args.type)
     lines, expressions = zip(*(fixed + [generator.line() for _ in range(count)]))
 
@@ -893,6 +914,11 @@ def main():
     print("%s: %d fixed and %d random lines (%d division by zero), seed %d; generate %.1f s, compile %.1f s, run %.1f s"
           % (args.type, len(fixed), count, divisions, seed, generated - started, compiled - generated,
              finished - compiled))
+    if generator.names:
+        names = generator.names
+        usable = {r["spelling"] for r in names.constants + names.calls + names.sizeof}
+        print("%d of the %d names of the type drawn%s" % (len(names.drawn & usable), len(usable),
+              "" if usable <= names.drawn else "; not drawn: " + ", ".join(sorted(usable - names.drawn))))
     if failures:
         print("%d lines disagree with the C compiler (first ones below); rerun with %s" % (len(failures), rerun))
         for line, want, got in failures[:10]:

@@ -21,6 +21,8 @@ Observed Observe(const Evaluation& evaluation)
     case SolveStatus::SyntaxError:
         observed.error = "syntax";
         observed.remainder = evaluation.remainder;
+        observed.reason = std::string(JsonCodeOf(evaluation.diagnosis.reason));
+        observed.name = evaluation.diagnosis.name;
         break;
     case SolveStatus::DivisionByZero: observed.error = "division by zero"; break;
     case SolveStatus::TooLong: observed.error = "too long"; break;
@@ -83,6 +85,8 @@ TEST(CaseFileFormat, NamesTheFileAndLineOfAFault)
         {"i32 1 int=1\n", ":1: the line is a quoted text"},
         {"i32 \"1\" error=overflow\n", ":1: unknown error \"overflow\""},
         {"i32 \"1\" remainder=\"\"\n", ":1: \"remainder\" without error=syntax"},
+        {"i32 \"1/0\" error=\"division by zero\" reason=\"\"\n", ":1: \"reason\" without error=syntax"},
+        {"i32 \"x\" error=syntax name=x\n", ":1: \"name\" without reason"},
         {"i32 \"1\"\n", ":1: a case is"},
         {"columns i32:int u8:uint\n\"1\" 1 +1\n\"2\" 2\nend\n", ":3: the row has 1 values for 2 columns"},
         {"columns i32:int\n\"1\" 1\n", ":2: the table started at line 1 has no \"end\""},
