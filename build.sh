@@ -24,6 +24,7 @@ BUILD_ASAN=${BUILD_ASAN:-build-asan}
 run_packages=(
   cmake ninja-build g++ pkg-config     # the build
   libboost-dev                         # engine: Spirit Classic, Phoenix, Format
+  libicu-dev                           # engine: Unicode general categories of the Char view (ICU, linked statically)
   libboost-program-options-dev         # both programs: options (common/OptionParser)
   nlohmann-json3-dev                   # tallyvox-cli: --json; the history file
   libedit-dev                          # tallyvox-cli: line editing of the interactive session (BSD licence)
