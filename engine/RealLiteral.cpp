@@ -1,8 +1,5 @@
 #include "RealLiteral.h"
 
-#include <boost/spirit/include/classic_chset.hpp>
-#include <boost/spirit/include/classic_core.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -64,28 +61,9 @@ bool AboveRange(char const* first, char const* last, long long digitPower, char 
     return leadingPower + (negative ? -exponent : exponent) > 0;
 }
 
-// The text of a literal without its digit separators: the text itself when
-// it has none, as nearly every literal.
-class WithoutSeparators {
-public:
-    WithoutSeparators(char const*& first, char const*& last)
-    {
-        if (std::find(first, last, '\'') == last)
-            return;
-        m_text.assign(first, last);
-        m_text.erase(std::remove(m_text.begin(), m_text.end(), '\''), m_text.end());
-        first = m_text.data();
-        last = first + m_text.size();
-    }
-
-private:
-    std::string m_text;
-};
-
 template <typename F>
 F HexTextTo(char const* first, char const* last)
 {
-    const WithoutSeparators plain(first, last);
     // from_chars rounds the exact value once to F (GCC 12), ties to even.
     F value = F(0);
     const std::from_chars_result read = std::from_chars(first, last, value, std::chars_format::hex);
@@ -97,7 +75,6 @@ F HexTextTo(char const* first, char const* last)
 template <typename F>
 F DecimalTextTo(char const* first, char const* last)
 {
-    const WithoutSeparators plain(first, last);
     // from_chars reads the text exactly (GCC 12: correctly rounded to F, for
     // any number of digits) in the "C" notation whatever the locale.
     F value = F(0);
@@ -109,28 +86,11 @@ F DecimalTextTo(char const* first, char const* last)
 
 } // namespace
 
-std::size_t DecimalLiteralLength(char const* first, char const* last)
+std::string WithoutDigitSeparators(char const* first, char const* last)
 {
-    using namespace boost::spirit::classic;
-    // One or more digits, with a separator between two of them.
-    static const auto digits = digit_p >> *(!ch_p('\'') >> digit_p);
-    static const auto exponentMark = chset_p("eE");
-    static const auto syntax = ((digits >> !(ch_p('.') >> !digits)) | (ch_p('.') >> digits))
-        >> ((exponentMark >> !chset_p("+-") >> digits) | ~eps_p(exponentMark));
-    const parse_info<char const*> extent = parse(first, last, syntax);
-    return extent.hit ? extent.length : 0;
-}
-
-std::size_t HexFloatLiteralLength(char const* first, char const* last)
-{
-    using namespace boost::spirit::classic;
-    static const auto hexDigits = xdigit_p >> *(!ch_p('\'') >> xdigit_p);
-    static const auto digits = digit_p >> *(!ch_p('\'') >> digit_p);
-    static const auto syntax = ch_p('0') >> chset_p("xX")
-        >> ((hexDigits >> !(ch_p('.') >> !hexDigits)) | (ch_p('.') >> hexDigits)) >> chset_p("pP")
-        >> !chset_p("+-") >> digits;
-    const parse_info<char const*> extent = parse(first, last, syntax);
-    return extent.hit ? extent.length : 0;
+    std::string text(first, last);
+    text.erase(std::remove(text.begin(), text.end(), '\''), text.end());
+    return text;
 }
 
 float HexTextToFloat(char const* first, char const* last)

@@ -34,24 +34,110 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <type_traits>
 
 namespace tallyvox {
 
 // The double nearest to the decimal text [first, last), which must have the
-// literal's syntax (its digit separators are left out). Beyond the double range it is infinity, below half the
-// smallest subnormal zero. Independent of the process locale.
+// literal's syntax without digit separators (WithoutDigitSeparators). Beyond
+// the double range it is infinity, below half the smallest subnormal zero.
+// Independent of the process locale.
 double DecimalTextToDouble(char const* first, char const* last);
 // The float nearest to the same text, rounded once: beyond the float range
 // infinity, below half the smallest float subnormal zero.
 float DecimalTextToFloat(char const* first, char const* last);
 
+// The text [first, last) without its digit separators.
+std::string WithoutDigitSeparators(char const* first, char const* last);
+
+namespace literal {
+
+template <unsigned radix>
+constexpr bool IsDigit(char c)
+{
+    if constexpr (radix == 10)
+        return c >= '0' && c <= '9';
+    else
+        return DigitValue(c, radix) >= 0;
+}
+
+// The end of the digit sequence of `radix` at `first` (`first` itself when
+// no digit is there): digits, with a separator "'" between two of them, which
+// sets `separated`.
+template <unsigned radix>
+char const* DigitSequenceEnd(char const* first, char const* last, bool& separated)
+{
+    char const* p = first;
+    while (p != last) {
+        if (IsDigit<radix>(*p)) {
+            ++p;
+        } else if (*p == '\'' && p != first && p + 1 != last && IsDigit<radix>(p[1])) {
+            p += 2;
+            separated = true;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
+// The end of the digits with an optional "." and fraction, or "." and
+// digits, at `first`; `first` when there are none.
+template <unsigned radix>
+char const* MantissaEnd(char const* first, char const* last, bool& separated)
+{
+    char const* p = DigitSequenceEnd<radix>(first, last, separated);
+    if (p != first)
+        return p != last && *p == '.' ? DigitSequenceEnd<radix>(p + 1, last, separated) : p;
+    if (first == last || *first != '.')
+        return first;
+    p = DigitSequenceEnd<radix>(first + 1, last, separated);
+    return p == first + 1 ? first : p;
+}
+
+// The end of an exponent at `mark` (`lower` or `upper`, an
+// optional sign, decimal digits); `mark` when there is no mark, nullptr
+// when a mark has no digits.
+inline char const* ExponentEnd(char const* mark, char const* last, char lower, char upper, bool& separated)
+{
+    if (mark == last || (*mark != lower && *mark != upper))
+        return mark;
+    char const* digits = mark + 1;
+    if (digits != last && (*digits == '+' || *digits == '-'))
+        ++digits;
+    char const* const end = DigitSequenceEnd<10>(digits, last, separated);
+    return end == digits ? nullptr : end;
+}
+
+} // namespace literal
+
 // The length of the decimal literal at the start of [first, last) without
-// its suffix, or 0 when none starts there.
-std::size_t DecimalLiteralLength(char const* first, char const* last);
+// its suffix, or 0 when none starts there; `separated` is set when it holds
+// a digit separator.
+inline std::size_t DecimalLiteralLength(char const* first, char const* last, bool& separated)
+{
+    char const* const mantissa = literal::MantissaEnd<10>(first, last, separated);
+    if (mantissa == first)
+        return 0;
+    // An exponent mark without exponent digits makes the whole literal fail.
+    char const* const end = literal::ExponentEnd(mantissa, last, 'e', 'E', separated);
+    return end ? static_cast<std::size_t>(end - first) : 0;
+}
+
 // The length of the hexadecimal float literal ("0x1.8p1") at the start of
 // [first, last) without its suffix, or 0.
-std::size_t HexFloatLiteralLength(char const* first, char const* last);
+inline std::size_t HexFloatLiteralLength(char const* first, char const* last, bool& separated)
+{
+    if (last - first < 2 || first[0] != '0' || (first[1] != 'x' && first[1] != 'X'))
+        return 0;
+    char const* const mantissa = literal::MantissaEnd<16>(first + 2, last, separated);
+    // The binary exponent C requires.
+    if (mantissa == first + 2 || mantissa == last || (*mantissa != 'p' && *mantissa != 'P'))
+        return 0;
+    char const* const end = literal::ExponentEnd(mantissa, last, 'p', 'P', separated);
+    return end ? static_cast<std::size_t>(end - first) : 0;
+}
 
 // C's suffix of a floating literal, written right after it: "f" or "F" for a
 // float constant, "l" or "L" for a long double one. As an integer suffix, it
@@ -93,7 +179,8 @@ struct RealLiteralParser : public boost::spirit::classic::parser<RealLiteralPars
         typedef typename ScannerT::iterator_t iterator_t;
         const iterator_t start = scan.first;
         // The literal itself holds no blanks: it is matched without skipping.
-        const std::size_t extent = DecimalLiteralLength(&*start, &*start + (scan.last - start));
+        bool separated = false;
+        const std::size_t extent = DecimalLiteralLength(&*start, &*start + (scan.last - start), separated);
         if (extent == 0)
             return scan.no_match();
         char const* const text = &*start;
@@ -105,17 +192,27 @@ struct RealLiteralParser : public boost::spirit::classic::parser<RealLiteralPars
             && std::all_of(text, textEnd, [](char c) { return (c >= '0' && c <= '9') || c == '\''; }))
             suffix = FloatSuffix::None;
         const std::size_t length = extent + (suffix == FloatSuffix::None ? 0 : 1);
-        F value;
-        if (suffix == FloatSuffix::Float)
-            value = DecimalTextToFloat(text, textEnd);
-        else if constexpr (std::is_same<F, float>::value)
-            value = DoubleToFloat(DecimalTextToDouble(text, textEnd));
-        else
-            value = DecimalTextToDouble(text, textEnd);
+        const F value = separated ? ValueOf(WithoutDigitSeparators(text, textEnd), suffix) : ValueOf(text, textEnd, suffix);
         scan.first = stop;
         if (suffix != FloatSuffix::None)
             ++scan.first;
         return scan.create_match(length, value, start, scan.first);
+    }
+
+private:
+    // The value of a decimal text without separators, with its suffix.
+    static F ValueOf(char const* text, char const* textEnd, FloatSuffix suffix)
+    {
+        if (suffix == FloatSuffix::Float)
+            return DecimalTextToFloat(text, textEnd);
+        if constexpr (std::is_same<F, float>::value)
+            return DoubleToFloat(DecimalTextToDouble(text, textEnd));
+        else
+            return DecimalTextToDouble(text, textEnd);
+    }
+    static F ValueOf(const std::string& text, FloatSuffix suffix)
+    {
+        return ValueOf(text.data(), text.data() + text.size(), suffix);
     }
 };
 
@@ -147,7 +244,8 @@ struct HexFloatLiteralParser : public boost::spirit::classic::parser<HexFloatLit
             return scan.no_match();
         typedef typename ScannerT::iterator_t iterator_t;
         const iterator_t start = scan.first;
-        const std::size_t extent = HexFloatLiteralLength(&*start, &*start + (scan.last - start));
+        bool separated = false;
+        const std::size_t extent = HexFloatLiteralLength(&*start, &*start + (scan.last - start), separated);
         if (extent == 0)
             return scan.no_match();
         const iterator_t stop = start + static_cast<std::ptrdiff_t>(extent);
@@ -156,15 +254,25 @@ struct HexFloatLiteralParser : public boost::spirit::classic::parser<HexFloatLit
         char const* const end = &*start + extent;
         const FloatSuffix suffix = FloatSuffixAt(stop, scan.last);
         const std::size_t length = extent + (suffix == FloatSuffix::None ? 0 : 1);
-        F value;
-        if constexpr (std::is_same<F, float>::value)
-            value = HexTextToFloat(digits, end);
-        else
-            value = suffix == FloatSuffix::Float ? HexTextToFloat(digits, end) : HexTextToDouble(digits, end);
+        const F value = separated ? ValueOf(WithoutDigitSeparators(digits, end), suffix) : ValueOf(digits, end, suffix);
         scan.first = stop;
         if (suffix != FloatSuffix::None)
             ++scan.first;
         return scan.create_match(length, value, start, scan.first);
+    }
+
+private:
+    // The value of the digits after "0x" without separators, with the suffix.
+    static F ValueOf(char const* digits, char const* end, FloatSuffix suffix)
+    {
+        if constexpr (std::is_same<F, float>::value)
+            return HexTextToFloat(digits, end);
+        else
+            return suffix == FloatSuffix::Float ? HexTextToFloat(digits, end) : HexTextToDouble(digits, end);
+    }
+    static F ValueOf(const std::string& digits, FloatSuffix suffix)
+    {
+        return ValueOf(digits.data(), digits.data() + digits.size(), suffix);
     }
 };
 

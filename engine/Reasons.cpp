@@ -106,10 +106,11 @@ Diagnosis DiagnoseLiteral(char const* line, char const* at, char const* last, Pr
     diagnosis.type = type;
     const PrimitiveTypeInfo& info = InfoOf(type);
     if (!info.isFloat) {
-        const std::size_t real = DecimalLiteralLength(at, last);
+        bool separated = false;
+        const std::size_t real = DecimalLiteralLength(at, last, separated);
         const bool digitsOnly
             = std::all_of(at, at + real, [](char c) { return (c >= '0' && c <= '9') || c == '\''; });
-        if (HexFloatLiteralLength(at, last) != 0 || (real != 0 && !digitsOnly)) {
+        if (HexFloatLiteralLength(at, last, separated) != 0 || (real != 0 && !digitsOnly)) {
             diagnosis.reason = Reason::FloatLiteral;
             return diagnosis;
         }

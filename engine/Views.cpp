@@ -302,10 +302,15 @@ void formats::Shortest(const ViewValue& value, std::string& out)
 ResultTexts FormatViews(const ViewValue& value)
 {
     ResultTexts texts;
+    FormatViews(value, texts);
+    return texts;
+}
+
+void FormatViews(const ViewValue& value, ResultTexts& texts)
+{
     for (const ViewInfo& view : views)
         if (view.group == ViewGroup::Main && view.AppliesTo(value.type))
             view.format(value, texts[view.index]);
-    return texts;
 }
 
 bool FormatView(const ViewValue& value, ViewIndex view, std::string& out)

@@ -165,6 +165,9 @@ static_assert(detail::ViewsInOrder(), "each row of the view table at its own ind
 // to the value's type gets none. The More group's texts stay empty: they
 // cost time that a keystroke does not spend unless they are shown.
 ResultTexts FormatViews(const ViewValue& value);
+// The same into `texts`, whose texts are empty: without a ResultTexts to
+// build and move, as an evaluation does on every keystroke.
+void FormatViews(const ViewValue& value, ResultTexts& texts);
 
 // Appends the text of one view of `value` to `out`; false, and nothing
 // appended, when the view does not apply to the value's type.
