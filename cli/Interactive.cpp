@@ -36,8 +36,9 @@ namespace {
 constexpr const char* commandHelp = R"(Commands:
   :t T, :type T   switch to type T, one of
                   @TYPES@ (any case)
-  :views LIST     show more views after the five: a comma-separated list of
-                  @VIEW_NAMES@ (:views alone tells which show)
+  :views LIST     show more views after the five, LIST a comma-separated
+                  list of @VIEW_NAMES@;
+                  :views alone tells which show
   :group          group the digits of the results (again: ungroup)
   :help           show this help
   :q, :quit       leave (as Ctrl+D on an empty line does)

@@ -50,8 +50,9 @@ Options:
                  or output is not a terminal
       --no-history  keep nothing in the history file from the session
       --bits     also tell what the value's bits mean (see below)
-      --views LIST  also show more views of the value (see below): a
-                 comma-separated list of @VIEW_NAMES@
+      --views LIST  also show more views of the value (see below); LIST
+                 is a comma-separated list of the names
+                 @VIEW_NAMES@
       --group    group the digits of the plain output for reading: Hex and
                  Binary in fours, decimal in threes (JSON is never grouped)
   -h, --help     show this help and exit
