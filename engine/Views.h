@@ -64,7 +64,7 @@ enum ViewKinds : unsigned { integerKinds = 1, floatKinds = 2, allKinds = integer
 enum class ViewGroup { Main, More };
 
 // How a view's digits are grouped for reading (GroupDigits): the digits
-// after "0x" or "0b" in fours, the digits of the integer part in threes
+// after "0x" or "0b" in fours, the digits before the point in threes
 // (after C's leading "0" of an octal text), or not at all.
 enum class DigitGrouping { None, Fours, Threes, OctalThrees };
 
