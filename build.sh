@@ -25,6 +25,7 @@ run_packages=(
   cmake ninja-build g++ pkg-config     # the build
   libboost-dev                         # engine: Spirit Classic, Phoenix, Format
   libmpfr-dev                          # engine: the math functions, exactly rounded (LGPL, linked dynamically)
+  libicu-dev                           # engine: Unicode general categories of the Char view (ICU, linked statically)
   libboost-program-options-dev         # both programs: options (common/OptionParser)
   nlohmann-json3-dev                   # tallyvox-cli: --json; the history file
   libedit-dev                          # tallyvox-cli: line editing of the interactive session (BSD licence)

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <climits>
+#include <cctype>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -37,6 +38,10 @@ namespace {
 constexpr const char* commandHelp = R"(Commands:
   :t T, :type T   switch to type T, one of
                   @TYPES@ (any case)
+  :views LIST     show more views after the five, LIST a comma-separated
+                  list of @VIEW_NAMES@;
+                  :views alone tells which show
+  :group          group the digits of the results (again: ungroup)
   :help           show this help
   :q, :quit       leave (as Ctrl+D on an empty line does)
 Keys:
@@ -178,8 +183,8 @@ bool haveOriginalMode = false;
 
 class Session {
 public:
-    Session(PrimitiveType type, bool live, bool saving)
-        : m_live(live), m_calculator(history::HistoryFile(history::HistoryFile::DefaultPath()))
+    Session(PrimitiveType type, bool live, bool saving, const ViewChoice& choice)
+        : m_live(live), m_choice(choice), m_calculator(history::HistoryFile(history::HistoryFile::DefaultPath()))
     {
         m_calculator.SetType(type);
         m_calculator.History().SetSaving(saving);
@@ -316,6 +321,7 @@ private:
     }
 
     bool m_live;
+    ViewChoice m_choice;
     Calculator m_calculator;
     // How libedit shows the calculator's line (its control characters as
     // text, LineText); none when libedit's line is not known to be it.
@@ -746,7 +752,22 @@ bool Session::Command(const std::string& line)
         std::string help = NameListText(TerminalWidth() - 1) + "\n" + commandHelp;
         help.replace(help.find("@TYPES@"), 7, PrimitiveTypeNames());
         help.replace(help.find("@LIMIT@"), 7, std::to_string(maxEquationLength));
+        help.replace(help.find("@VIEW_NAMES@"), 12, ViewListNames());
         Print(help);
+    } else if (name == ":views") {
+        std::string message;
+        if (argument.empty()) {
+            Print("The views after the five: " + ShownViewNames(m_choice.shown) + "; the views are "
+                + ViewListNames() + "\n");
+        } else if (const auto shown = ViewsFromList(argument, message)) {
+            m_choice.shown = *shown;
+        } else {
+            message[0] = char(std::toupper(static_cast<unsigned char>(message[0])));
+            Print(message + "\n");
+        }
+    } else if (name == ":group") {
+        m_choice.grouped = !m_choice.grouped;
+        Print(m_choice.grouped ? "Digits grouped\n" : "Digits not grouped\n");
     } else if (name == ":t" || name == ":type") {
         if (argument.empty())
             Print("The type is " + std::string(PrimitiveTypeName(m_calculator.Type())) + "; the types are "
@@ -767,7 +788,7 @@ std::vector<std::string> Session::LiveRows(unsigned width, bool live) const
     // An empty line has no results, and a command none to show.
     if (!m_calculator.HasResults() || m_calculator.Line()[0] == ':')
         return {};
-    return LiveView::Rows(m_calculator.Result(), width, live);
+    return LiveView::Rows(m_calculator.Result(), width, live, m_choice);
 }
 
 bool Session::Enter(const std::string& line)
@@ -936,15 +957,17 @@ const char* InteractiveHelp()
     return commandHelp;
 }
 
-std::vector<std::string> LiveView::Rows(const Evaluation& result, unsigned width, bool live)
+std::vector<std::string> LiveView::Rows(const Evaluation& result, unsigned width, bool live, const ViewChoice& choice)
 {
     std::vector<std::string> rows;
     switch (result.status) {
     case SolveStatus::Success:
         for (const ViewInfo& view : views) {
-            if (view.group != ViewGroup::Main)
+            if (view.group != ViewGroup::Main && !choice.shown[view.index])
                 continue;
-            std::string row = std::string(view.label) + ": " + result.texts[view.index];
+            std::string row = std::string(view.label) + ": "
+                + (view.group == ViewGroup::Main && !choice.grouped ? result.texts[view.index]
+                                                                    : PlainViewText(result, view.index, choice.grouped));
             // The live rows show a Float text wider than the terminal as
             // the window does, in exponent form; the scrollback gets it whole.
             if (live && &view == &views[floatView] && CountCharacters(row) > width) {
@@ -1038,7 +1061,7 @@ std::string LiveView::Frame(const std::vector<std::string>& rows, unsigned curso
     return frame;
 }
 
-int RunInteractive(PrimitiveType type, bool saving)
+int RunInteractive(PrimitiveType type, bool saving, const ViewChoice& choice)
 {
     std::setlocale(LC_CTYPE, "");
     if (MB_CUR_MAX == 1)
@@ -1063,7 +1086,7 @@ int RunInteractive(PrimitiveType type, bool saving)
     }
     int status;
     {
-        Session current(type, live, saving);
+        Session current(type, live, saving, choice);
         session = &current;
         status = current.Run();
         session = nullptr;

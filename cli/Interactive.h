@@ -6,6 +6,7 @@
 #define TALLYVOX_CLI_INTERACTIVE_H
 
 #include "Evaluation.h"
+#include "ViewChoice.h"
 
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ public:
     // cut unless it is wider than the terminal itself. `live`: the rows under
     // the line as it is typed, where a Float text wider than the terminal
     // shows in exponent form (FloatExponentText); otherwise the whole texts,
-    // as the scrollback gets them.
-    static std::vector<std::string> Rows(const Evaluation& evaluation, unsigned width, bool live = false);
+    // as the scrollback gets them. `choice`: the views shown after the five
+    // and whether their digits are grouped.
+    static std::vector<std::string> Rows(const Evaluation& evaluation, unsigned width, bool live = false,
+        const ViewChoice& choice = {});
     // A notice in place of the results, wrapped the same way.
     static std::vector<std::string> NoticeRows(const std::string& notice, unsigned width);
     // The names a Tab could complete to, in place of the results: in
@@ -48,8 +51,9 @@ const char* InteractiveHelp();
 
 // Runs the session on the terminal of standard input and output until
 // Ctrl+D on an empty line or ":q"; returns the exit status. `saving` false:
-// the history file is read but nothing is written to it.
-int RunInteractive(PrimitiveType type, bool saving);
+// the history file is read but nothing is written to it. `choice`: the
+// views shown at the start (:views and :group change it).
+int RunInteractive(PrimitiveType type, bool saving, const ViewChoice& choice = {});
 
 } // namespace tallyvox::cli
 

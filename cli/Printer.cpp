@@ -101,6 +101,8 @@ void Printer::PrintJson(const std::string& equation, const Evaluation& result)
             m_text += "\": ";
             m_writer.Write(result.texts[view.index]);
         }
+        if (m_choice.AnyShown())
+            PrintMoreJson(result);
         if (m_anatomy)
             PrintAnatomyJson(result);
         break;
@@ -124,6 +126,23 @@ void Printer::PrintJson(const std::string& equation, const Evaluation& result)
         break;
     }
     m_text += "}\n";
+}
+
+void Printer::PrintMoreJson(const Evaluation& result)
+{
+    const ViewValue value = result.Value();
+    for (const ViewInfo& view : views) {
+        if (!m_choice.shown[view.index])
+            continue;
+        m_text += ", \"";
+        m_text += view.jsonKey;
+        m_text += "\": ";
+        m_view.clear();
+        if (FormatView(value, view.index, m_view))
+            m_writer.Write(m_view);
+        else
+            m_text += "null";
+    }
 }
 
 void Printer::PrintAnatomyJson(const Evaluation& result)
@@ -161,11 +180,14 @@ void Printer::PrintPlain(const std::string& equation, const Evaluation& result)
     switch (result.status) {
     case SolveStatus::Success:
         for (const ViewInfo& view : views) {
-            if (view.group != ViewGroup::Main)
+            if (view.group != ViewGroup::Main && !m_choice.shown[view.index])
                 continue;
             m_text += view.label;
             m_text += ": ";
-            m_text += result.texts[view.index];
+            if (view.group == ViewGroup::Main && !m_choice.grouped)
+                m_text += result.texts[view.index];
+            else
+                m_text += PlainViewText(result, view.index, m_choice.grouped);
             m_text += '\n';
         }
         if (m_anatomy)

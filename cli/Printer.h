@@ -6,6 +6,7 @@
 #include "Evaluation.h"
 #include "JsonWriter.h"
 #include "Output.h"
+#include "ViewChoice.h"
 
 #include <string>
 
@@ -29,12 +30,18 @@ public:
     // or as JSON members.
     void ShowAnatomy(bool show) { m_anatomy = show; }
 
+    // The views shown after the five (--views), as lines "Label: text" or
+    // as JSON members (null where a view does not apply), and whether the
+    // plain texts have their digits grouped (--group).
+    void ShowViews(const ViewChoice& choice) { m_choice = choice; }
+
 private:
     void JsonStart(const std::string& equation);
     void JsonError(SolveStatus status);
     void PrintTooLong(const std::string& equation, std::size_t length);
     void PrintJson(const std::string& equation, const Evaluation& result);
     void PrintPlain(const std::string& equation, const Evaluation& result);
+    void PrintMoreJson(const Evaluation& result);
     void PrintAnatomyJson(const Evaluation& result);
     void PrintAnatomyPlain(const Evaluation& result);
 
@@ -43,11 +50,13 @@ private:
     bool m_json;
     bool m_caret;
     bool m_anatomy = false;
+    ViewChoice m_choice;
     Output& m_output;
     std::string& m_text;
     JsonStringWriter m_writer;
     std::string m_typeMember; // `, "type": "i32", "ok": ` of every JSON line
     std::string m_message;    // a message for standard error, reused
+    std::string m_view;       // a view's text, reused
 };
 
 } // namespace tallyvox::cli

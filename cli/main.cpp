@@ -10,9 +10,11 @@
 #include "Output.h"
 #include "Printer.h"
 #include "Version.h"
+#include "ViewChoice.h"
 
 #include <cerrno>
 #include <csignal>
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -24,7 +26,8 @@ using tallyvox::cli::LineReader;
 
 namespace {
 
-constexpr const char* usage = "Usage: tallyvox-cli [-t|--type T] [--json] [--bits] [-i] [EXPRESSION...]";
+constexpr const char* usage
+    = "Usage: tallyvox-cli [-t|--type T] [--json] [--bits] [--views LIST] [--group] [-i] [EXPRESSION...]";
 
 constexpr const char* helpText = R"(
 Evaluates C integer and float expressions the way the Tallyvox window does and
@@ -47,6 +50,11 @@ Options:
                  or output is not a terminal
       --no-history  keep nothing in the history file from the session
       --bits     also tell what the value's bits mean (see below)
+      --views LIST  also show more views of the value (see below); LIST
+                 is a comma-separated list of the names
+                 @VIEW_NAMES@
+      --group    group the digits of the plain output for reading: Hex and
+                 Binary in fours, decimal in threes (JSON is never grouped)
   -h, --help     show this help and exit
   -V, --version  show the version and exit
 
@@ -80,6 +88,13 @@ literal it concerns, and "reasonCode" one of
 Input bytes that are not valid UTF-8 are written as U+FFFD (the replacement
 character) in JSON strings; plain output copies bytes unchanged. A NUL byte
 ends an equation.
+
+With --views each answer goes on with more views of the same bits, one line
+"Label: ..." or one JSON member per view, in this order, after the five texts
+(and before the --bits items):
+  Label      JSON key   View
+@MORE_VIEWS@A view that does not apply to the type is "@NOT_APPLICABLE@", in JSON null. "bytes"
+in the list shows Bytes and Swapped.
 
 With --bits each answer goes on with what its bits mean, one line "Label: ..."
 or one JSON member per item, after the five texts:
@@ -155,6 +170,36 @@ std::string ReasonCodes()
     return codes;
 }
 
+// The help's table of the More group's views: label, JSON key, tool tip.
+std::string MoreViewRows()
+{
+    constexpr std::size_t column = 11;
+    std::string rows;
+    for (const tallyvox::ViewInfo& view : tallyvox::views) {
+        if (view.group != tallyvox::ViewGroup::More)
+            continue;
+        const std::string label = view.label;
+        const std::string key = view.jsonKey;
+        rows += "  " + label + std::string(column - label.size(), ' ') + key + std::string(column - key.size(), ' ');
+        // The tool tip, wrapped at the help's width under its column.
+        std::string line;
+        std::string_view rest = view.toolTip;
+        const std::size_t room = 78 - 2 - 2 * column;
+        while (!rest.empty()) {
+            std::size_t cut = rest.size() <= room ? rest.size() : rest.substr(0, room + 1).rfind(' ');
+            if (cut == std::string_view::npos || cut == 0)
+                cut = std::min(room, rest.size());
+            rows += std::string(rest.substr(0, cut)) + "\n";
+            rest.remove_prefix(cut);
+            while (!rest.empty() && rest.front() == ' ')
+                rest.remove_prefix(1);
+            if (!rest.empty())
+                rows += std::string(2 + 2 * column, ' ');
+        }
+    }
+    return rows;
+}
+
 // The help text with the engine's type names and anatomy items in place.
 std::string Help()
 {
@@ -171,6 +216,9 @@ std::string Help()
     replace("@TOO_LONG@", tallyvox::TextsOf(SolveStatus::TooLong).jsonCode);
     replace("@SYNTAX_TEXT@", tallyvox::TextsOf(SolveStatus::SyntaxError).text);
     replace("@DIVISION_TEXT@", tallyvox::TextsOf(SolveStatus::DivisionByZero).text);
+    replace("@VIEW_NAMES@", tallyvox::cli::ViewListNames());
+    replace("@MORE_VIEWS@", MoreViewRows());
+    replace("@NOT_APPLICABLE@", tallyvox::notApplicableText);
     replace("@INTEGER_ITEMS@", AnatomyRows(tallyvox::integerAnatomyNames));
     replace("@FLOAT_ITEMS@", AnatomyRows(tallyvox::floatAnatomyNames));
     replace("@DEFAULT@", DefaultTypeName());
@@ -200,7 +248,8 @@ int main(int argc, char** argv)
 
     namespace commandline = tallyvox::commandline;
     const std::vector<commandline::Option> optionTable = {commandline::helpOption, commandline::versionOption,
-        commandline::typeOption, {"json", 0, {}}, {"interactive", 'i', {}}, {"no-history", 0, {}}, {"bits", 0, {}}};
+        commandline::typeOption, {"json", 0, {}}, {"interactive", 'i', {}}, {"no-history", 0, {}}, {"bits", 0, {}},
+        {"views", 0, "a list of views"}, {"group", 0, {}}};
     const std::optional<commandline::Arguments> options
         = commandline::Parse("tallyvox-cli", usage, optionTable, argc, argv);
     if (!options)
@@ -217,10 +266,21 @@ int main(int argc, char** argv)
     const tallyvox::PrimitiveType type = options->type.value_or(tallyvox::defaultPrimitiveType);
     const bool json = options->Has("json");
     const std::vector<std::string>& lines = options->words;
+    tallyvox::cli::ViewChoice choice;
+    choice.grouped = options->Has("group");
+    if (const std::optional<std::string> list = options->Value("views")) {
+        std::string message;
+        const auto shown = tallyvox::cli::ViewsFromList(*list, message);
+        if (!shown) {
+            std::cerr << "tallyvox-cli: --views: " << message << '\n' << usage << "\nTry 'tallyvox-cli --help'.\n";
+            return commandline::usageErrorStatus;
+        }
+        choice.shown = *shown;
+    }
 
     const bool atTerminal = isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
     if (options->Has("interactive") || (atTerminal && lines.empty() && !json))
-        return tallyvox::cli::RunInteractive(type, !options->Has("no-history"));
+        return tallyvox::cli::RunInteractive(type, !options->Has("no-history"), choice);
 
     // Results go out in large writes: when much has collected, before the
     // tool waits for more input, and at the end. A line typed at a terminal,
@@ -229,6 +289,7 @@ int main(int argc, char** argv)
     tallyvox::cli::Output output(STDOUT_FILENO, STDERR_FILENO);
     tallyvox::cli::Printer printer(type, json, output, isatty(STDERR_FILENO) == 1);
     printer.ShowAnatomy(options->Has("bits"));
+    printer.ShowViews(choice);
     bool allGood = true;
 
     if (!lines.empty()) {

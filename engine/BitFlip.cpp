@@ -54,7 +54,10 @@ Split SplitTrailingComment(const std::string& line)
             ++p;
         } else {
             commented = false;
-            if (*p == '\'') {
+            if (*p == '\'' && p != first && literal::IsIdentifierCharacter(p[-1]) && p + 1 != last
+                && literal::IsIdentifierCharacter(p[1])) {
+                ++p; // a digit separator ("1'000"), no character constant
+            } else if (*p == '\'') {
                 // Up to the closing quote; an escaped quote is not it.
                 for (++p; p != last && *p != '\''; ++p)
                     if (*p == '\\' && p + 1 != last)

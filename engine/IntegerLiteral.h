@@ -2,6 +2,9 @@
 // grammars read it too, at the width of the 64-bit types.
 //
 //   - decimal digits ("010" is ten: a leading zero does not mean octal);
+//   - C23's digit separator: a "'" between two digits of the literal
+//     ("1'000'000", "0xFFFF'FFFF", "0b1010'1010"). A "'" anywhere else is
+//     no separator: it ends the digits ("1'" stops in front of the quote);
 //   - "0x" or "0X" and hexadecimal digits, "0b" or "0B" and binary digits,
 //     "0o" or "0O" and octal digits; blanks may stand between the prefix and
 //     its digits ("0x 1F");
@@ -54,14 +57,28 @@ constexpr bool IsIdentifierCharacter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// Reads one or more digits of `radix` from `p`; nothing when there is no
+// Whether `p` holds a digit separator: a "'" right after a digit of `radix`
+// (which the caller has read) and in front of another.
+template <typename Iterator>
+bool AtDigitSeparator(Iterator p, Iterator last, unsigned radix)
+{
+    if (p == last || *p != '\'')
+        return false;
+    ++p;
+    return p != last && DigitValue(*p, radix) >= 0;
+}
+
+// Reads one or more digits of `radix` from `p`, with digit separators
+// between them where `separators` allows them; nothing when there is no
 // digit or the number exceeds Word. `p` is left after the digits read.
 template <typename Word, typename Iterator>
-std::optional<Word> ReadDigits(Iterator& p, Iterator last, unsigned radix)
+std::optional<Word> ReadDigits(Iterator& p, Iterator last, unsigned radix, bool separators = false)
 {
     Word value = 0;
     bool any = false;
     for (; p != last; ++p) {
+        if (any && separators && AtDigitSeparator(p, last, radix))
+            ++p;
         const int digit = DigitValue(*p, radix);
         if (digit < 0)
             break;
@@ -223,14 +240,14 @@ struct IntegerLiteralParser : public boost::spirit::classic::parser<IntegerLiter
                 scan.first = ++next;
                 scan.skip(scan);
                 iterator_t digits = scan.first;
-                value = literal::ReadDigits<Word>(digits, last, radix);
+                value = literal::ReadDigits<Word>(digits, last, radix, true);
                 if (value)
                     p = digits;
             }
         }
         if (!value) {
             // Decimal digits; after a prefix that found no digits, its "0" alone.
-            value = literal::ReadDigits<Word>(p, last, 10);
+            value = literal::ReadDigits<Word>(p, last, 10, true);
             if (!value) {
                 scan.first = start;
                 return scan.no_match();

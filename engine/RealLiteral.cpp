@@ -1,6 +1,8 @@
 #include "RealLiteral.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string>
 #include <limits>
 #include <system_error>
 
@@ -83,6 +85,13 @@ F DecimalTextTo(char const* first, char const* last)
 }
 
 } // namespace
+
+std::string WithoutDigitSeparators(char const* first, char const* last)
+{
+    std::string text(first, last);
+    text.erase(std::remove(text.begin(), text.end(), '\''), text.end());
+    return text;
+}
 
 float HexTextToFloat(char const* first, char const* last)
 {

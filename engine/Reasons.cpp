@@ -93,20 +93,24 @@ Diagnosis DiagnoseLiteral(char const* line, char const* at, char const* last, Pr
     Diagnosis diagnosis;
     if (at == last || !((*at >= '0' && *at <= '9') || *at == '.'))
         return diagnosis;
-    // The whole token: a literal runs on into letters, digits, "_" and ".".
+    // The whole token: a literal runs on into letters, digits, "_", "." and
+    // digit separators.
     char const* end = at;
-    while (end != last && (literal::IsIdentifierCharacter(*end) || *end == '.'))
+    while (end != last
+        && (literal::IsIdentifierCharacter(*end) || *end == '.'
+            || (*end == '\'' && end != at && literal::IsIdentifierCharacter(end[-1]) && end + 1 != last
+                && literal::IsIdentifierCharacter(end[1]))))
         ++end;
     diagnosis.position = static_cast<std::size_t>(at - line);
     diagnosis.name.assign(at, end);
     diagnosis.type = type;
     const PrimitiveTypeInfo& info = InfoOf(type);
     if (!info.isFloat) {
-        const parse_info<char const*> real = parse(at, last, RealLiteralParser<double>::Syntax());
-        const parse_info<char const*> hex = parse(at, last, HexFloatLiteralParser<double>::Syntax());
-        const bool digitsOnly = real.hit
-            && std::all_of(at, at + real.length, [](char c) { return c >= '0' && c <= '9'; });
-        if (hex.hit || (real.hit && !digitsOnly)) {
+        bool separated = false;
+        const std::size_t real = DecimalLiteralLength(at, last, separated);
+        const bool digitsOnly
+            = std::all_of(at, at + real, [](char c) { return (c >= '0' && c <= '9') || c == '\''; });
+        if (HexFloatLiteralLength(at, last, separated) != 0 || (real != 0 && !digitsOnly)) {
             diagnosis.reason = Reason::FloatLiteral;
             return diagnosis;
         }
@@ -127,7 +131,7 @@ Diagnosis DiagnoseLiteral(char const* line, char const* at, char const* last, Pr
     if (info.isFloat && radix == 10)
         return diagnosis; // decimal digits are a float literal there, of any size
     char const* digitsEnd = p;
-    const std::optional<std::uint64_t> value = literal::ReadDigits<std::uint64_t>(digitsEnd, last, radix);
+    const std::optional<std::uint64_t> value = literal::ReadDigits<std::uint64_t>(digitsEnd, last, radix, true);
     if (digitsEnd == p)
         return diagnosis;
     const bool tooLarge = !value || (LiteralWidth(type) == 32 && *value > 0xFFFFFFFFu);
@@ -139,7 +143,10 @@ Diagnosis DiagnoseLiteral(char const* line, char const* at, char const* last, Pr
 Diagnosis DiagnoseStop(char const* line, char const* stop, char const* last, PrimitiveType type)
 {
     char const* start = stop;
-    while (start != line && (literal::IsIdentifierCharacter(start[-1]) || start[-1] == '.'))
+    while (start != line
+        && (literal::IsIdentifierCharacter(start[-1]) || start[-1] == '.'
+            || (start[-1] == '\'' && start - 1 != line && literal::IsIdentifierCharacter(start[-2])
+                && start != last && literal::IsIdentifierCharacter(start[0]))))
         --start;
     // The token that holds the stop starts with the first digit or "." of it.
     while (start != stop && !((*start >= '0' && *start <= '9') || *start == '.'))

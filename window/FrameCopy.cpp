@@ -27,7 +27,8 @@ void TallyvoxCalculatorMainFrame::OnEditMenuOpen(wxMenuEvent& event)
     if (event.GetMenu() != m_editMenu)
         return;
     for (const tallyvox::ViewInfo& view : tallyvox::views)
-        m_editMenu->Enable(CopyCommandId(view.index), HasResult(m_resultFields[view.index]));
+        if (view.group == tallyvox::ViewGroup::Main)
+            m_editMenu->Enable(CopyCommandId(view.index), HasResult(m_resultFields[view.index]));
     m_editMenu->Enable(ID_UNDO_LINE, m_calculator.CanUndo());
     m_editMenu->Enable(ID_REDO_LINE, m_calculator.CanRedo());
 }
@@ -38,7 +39,8 @@ void TallyvoxCalculatorMainFrame::OnEditMenuClose(wxMenuEvent& event)
     if (event.GetMenu() != m_editMenu)
         return;
     for (const tallyvox::ViewInfo& view : tallyvox::views)
-        m_editMenu->Enable(CopyCommandId(view.index), true);
+        if (view.group == tallyvox::ViewGroup::Main)
+            m_editMenu->Enable(CopyCommandId(view.index), true);
     m_editMenu->Enable(ID_UNDO_LINE, true);
     m_editMenu->Enable(ID_REDO_LINE, true);
 }

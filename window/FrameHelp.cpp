@@ -26,9 +26,12 @@ namespace {
 wxString ViewLabels()
 {
     wxString text;
+    constexpr std::size_t count = tallyvox::ViewsInGroup(tallyvox::ViewGroup::Main);
     for (const tallyvox::ViewInfo& view : tallyvox::views) {
+        if (view.group != tallyvox::ViewGroup::Main)
+            continue;
         if (view.index > 0)
-            text << (view.index + 1 == tallyvox::viewCount ? _(" or ") : wxString(", "));
+            text << (view.index + 1 == count ? _(" or ") : wxString(", "));
         text << wxString::FromUTF8(view.label);
     }
     return text;
@@ -63,7 +66,7 @@ wxString TallyvoxCalculatorMainFrame::HelpText()
          << wxT("For example, you can enter this:\n(((3<<2)*0x3F+0b101)%5)<2\n")
          << wxT("\nWithout a mouse: Tab moves between the equation, the two type lists and Clear; ")
          << wxT("Space opens a list. ") << menus::KeysOf(CopyCommandId(tallyvox::ViewIndex(0))) << wxT(" to ")
-         << menus::KeysOf(CopyCommandId(tallyvox::ViewIndex(tallyvox::viewCount - 1))) << wxT(" (Edit menu) copy the ")
+         << menus::KeysOf(CopyCommandId(tallyvox::ViewIndex(tallyvox::ViewsInGroup(tallyvox::ViewGroup::Main) - 1))) << wxT(" (Edit menu) copy the ")
          << ViewLabels() << wxT(" result.\n")
          << wxT("\nKeys: ") << menus::KeysSentences() << wxT("\n")
          << wxT("\nHistory: Enter, or copying a result, keeps the line with its type. Up and Down recall kept ")

@@ -108,9 +108,11 @@ void TallyvoxCalculatorMainFrame::OnHistoryContextMenu(wxDataViewEvent& event)
         return;
     wxMenu menu;
     menu.Append(ID_HISTORY_COPY_LINE, _("Copy &Line"));
+    // An entry holds the texts of the views kept in history.
     for (const tallyvox::ViewInfo& view : tallyvox::views)
-        menu.Append(HistoryCopyCommandId(view.index),
-                    wxString::Format(_("Copy %s"), wxString::FromUTF8(view.accessibleName)));
+        if (view.keptInHistory)
+            menu.Append(HistoryCopyCommandId(view.index),
+                        wxString::Format(_("Copy %s"), wxString::FromUTF8(view.accessibleName)));
     menu.AppendSeparator();
     menu.Append(ID_HISTORY_DELETE, _("&Delete"));
     // The rows stay the entries they are while the menu is open.

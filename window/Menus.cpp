@@ -28,7 +28,10 @@ std::vector<Command> MakeCommands()
         {Frame::ID_REDO_LINE, Menu::Edit, false, false, _("&Redo"), "Ctrl+Shift+Z", redoMoreKeys,
          wxString::Format(_("Redo what was undone (also %s)"), redoMoreKeys), _("redoes it")},
     };
+    // The Main group's views; the More group has no field shown yet.
     for (const tallyvox::ViewInfo& view : tallyvox::views) {
+        if (view.group != tallyvox::ViewGroup::Main)
+            continue;
         const wxString name = wxString::FromUTF8(view.accessibleName);
         commands.push_back({Frame::CopyCommandId(view.index), Menu::Edit, view.index == 0, false,
                             wxString::Format(_("Copy &%s"), name), wxString::Format("Ctrl+%d", int(view.index) + 1),

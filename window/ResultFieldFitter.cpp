@@ -167,8 +167,10 @@ void ResultFieldFitter::OnFieldSize(wxSizeEvent& event)
 
 void ResultFieldFitter::FitAll()
 {
+    // A hidden field needs no size; it is fitted when it shows and gets its size.
     for (const Field& managed : m_fields)
-        Fit(managed.field);
+        if (managed.field->IsShown())
+            Fit(managed.field);
 }
 
 const wxFont& ResultFieldFitter::FontOfSize(double points)

@@ -230,8 +230,11 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType)
     const tallyvox::Evaluation& evaluation = m_calculator.Result();
     const tallyvox::ResultTexts& texts = evaluation.texts;
     // Results are shown literally: an "&" in a remainder is not a mnemonic.
+    // A hidden field (of the More group) is left alone: it costs a keystroke
+    // nothing.
     for (tallyvox::ViewIndex view : evaluationOrder)
-        m_resultFields[view]->SetLabelText(wxString::FromUTF8(texts[view]));
+        if (m_resultFields[view]->IsShown())
+            m_resultFields[view]->SetLabelText(wxString::FromUTF8(texts[view]));
     m_resultFitter.SetShortForm(m_floatResult, wxString::FromUTF8(texts[tallyvox::floatView]),
                                 wxString::FromUTF8(tallyvox::FloatExponentText(evaluation)));
     FitResultFields();

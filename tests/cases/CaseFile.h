@@ -16,11 +16,14 @@
 //
 // Types are the short names of the type table, separated by commas; each
 // type is a case of its own. The keys are the JSON keys of the view table
-// (hex, int, float, uint, binary), "error" (syntax, "division by zero",
-// "too long"), "remainder" (with error=syntax), "reason" (with error=syntax:
-// the code of why the line was refused, as the JSON output's "reasonCode"
-// gives it: reason="unknown name"; reason="" for a refusal without one) and
-// "name" (with reason: the name or literal concerned). A case gives any of them:
+// (hex, int, float, uint, binary, and the More group's oct, char, bytes,
+// swapped, shortest), "error" (syntax, "division by zero", "too long"),
+// "remainder" (with error=syntax), "reason" (with error=syntax: the code of
+// why the line was refused, as the JSON output's "reasonCode" gives it:
+// reason="unknown name"; reason="" for a refusal without one) and "name"
+// (with reason: the name or literal concerned). A More view that does not
+// apply to the type is the bare word null (JSON's null, the plain output's
+// dash). A case gives any of them:
 // all five texts, a status, only some views. Without an error the line must
 // evaluate; view keys beside an error are the texts the window shows for it
 // ("Equation Error at:" ...).

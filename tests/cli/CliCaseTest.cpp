@@ -2,7 +2,10 @@
 // it: the lines of a file in one type on standard input, with --json (each
 // output line parsed as JSON) and plain ("Label: text" lines on standard
 // output, one message per failure on standard error). A line with a line
-// break in it goes on the command line instead.
+// break in it goes on the command line instead. The cases that give a text
+// of a view of the More group run with "--views all": every view is then
+// printed, and one that does not apply is null (in plain output
+// notApplicableText), which a case file writes as null.
 #include "CaseFile.h"
 #include "Evaluation.h"
 #include "TestProcess.h"
@@ -36,6 +39,21 @@ Case InJson(Case c)
     return c;
 }
 
+// Whether a case gives a text of a view that only --views prints.
+bool AsksMoreViews(const Case& c)
+{
+    for (const Expected& e : c.expected)
+        if (const auto view = ViewOfKey(e.key); view && views[*view].group != ViewGroup::Main)
+            return true;
+    return false;
+}
+
+// The views a run prints: the Main group's, and with --views all every one.
+bool Printed(const ViewInfo& view, bool more)
+{
+    return view.group == ViewGroup::Main || more;
+}
+
 void Report(const Case& c, const std::string& mode, const std::string& difference)
 {
     ADD_FAILURE_AT(c.file.c_str(), c.lineNumber)
@@ -43,7 +61,7 @@ void Report(const Case& c, const std::string& mode, const std::string& differenc
 }
 
 // What one JSON line of the tool says about the case `c`.
-Observed FromJson(const Case& c, const std::string& text, const std::string& mode)
+Observed FromJson(const Case& c, const std::string& text, const std::string& mode, bool more)
 {
     Observed observed;
     Json object;
@@ -70,10 +88,13 @@ Observed FromJson(const Case& c, const std::string& text, const std::string& mod
     std::vector<std::string> expectedKeys{"expression", "type", "ok"};
     if (ok.get<bool>()) {
         for (const ViewInfo& view : views)
-            if (view.group == ViewGroup::Main) {
+            if (Printed(view, more)) {
                 expectedKeys.push_back(view.jsonKey);
                 if (object.contains(view.jsonKey) && object[view.jsonKey].is_string())
                     observed.texts[view.jsonKey] = object[view.jsonKey].get<std::string>();
+                else if (object.contains(view.jsonKey) && object[view.jsonKey].is_null()
+                    && view.group != ViewGroup::Main)
+                    observed.texts[view.jsonKey] = "null";
             }
     } else {
         observed.error = object.value("error", "(no error)");
@@ -103,13 +124,13 @@ Observed FromJson(const Case& c, const std::string& text, const std::string& mod
 }
 
 // What the plain output of the tool says: for a line that evaluated, a
-// "Label: text" line per view of the window's first start, in the order of
-// the view table.
-Observed FromPlainOut(const Case& c, const std::vector<std::string>& lines, std::size_t& next)
+// "Label: text" line per view of the window's first start (with --views all,
+// per view), in the order of the view table.
+Observed FromPlainOut(const Case& c, const std::vector<std::string>& lines, std::size_t& next, bool more)
 {
     Observed observed;
     for (const ViewInfo& view : views) {
-        if (view.group != ViewGroup::Main)
+        if (!Printed(view, more))
             continue;
         const std::string label = std::string(view.label) + ": ";
         if (next >= lines.size() || lines[next].rfind(label, 0) != 0) {
@@ -118,6 +139,8 @@ Observed FromPlainOut(const Case& c, const std::vector<std::string>& lines, std:
             return observed;
         }
         observed.texts[view.jsonKey] = lines[next++].substr(label.size());
+        if (view.group != ViewGroup::Main && observed.texts[view.jsonKey] == notApplicableText)
+            observed.texts[view.jsonKey] = "null";
     }
     return observed;
 }
@@ -156,8 +179,23 @@ bool FitsOnStandardInput(const std::string& line)
     return line.find_first_of("\n\r") == std::string::npos;
 }
 
+// The options of a run: the type, and --views all where `more`.
+std::vector<std::string> Options(const std::string& type, bool more)
+{
+    std::vector<std::string> options{"-t", type};
+    if (more)
+        options.insert(options.end(), {"--views", "all"});
+    return options;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 // The cases of one type that go on standard input, through one JSON and one plain run.
-void RunOnStandardInput(const std::vector<const Case*>& cases)
+void RunOnStandardInput(const std::vector<const Case*>& cases, bool more)
 {
     if (cases.empty())
         return;
@@ -166,7 +204,7 @@ void RunOnStandardInput(const std::vector<const Case*>& cases)
     for (const Case* c : cases)
         input += c->line + "\n";
 
-    const ProgramRun json = RunCli({"--json", "-t", type}, input);
+    const ProgramRun json = RunCli(Joined({"--json"}, Options(type, more)), input);
     const std::vector<std::string> jsonLines = json.OutLines();
     ASSERT_EQ(jsonLines.size(), cases.size()) << cases.front()->file << " in " << type << ": " << json.err;
     EXPECT_EQ(json.err, "") << type;
@@ -174,7 +212,7 @@ void RunOnStandardInput(const std::vector<const Case*>& cases)
     std::vector<std::string> reasonTexts;
     bool allEvaluated = true;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const Observed observed = FromJson(*cases[i], jsonLines[i], "--json");
+        const Observed observed = FromJson(*cases[i], jsonLines[i], "--json", more);
         Check(*cases[i], observed, "--json", true);
         evaluated.push_back(observed.error.empty());
         reasonTexts.push_back(observed.reasonText);
@@ -184,12 +222,12 @@ void RunOnStandardInput(const std::vector<const Case*>& cases)
 
     // The plain run: blocks of view lines and messages, in the order of the
     // lines, told apart by what the JSON run said of each line.
-    const ProgramRun plain = RunCli({"-t", type}, input);
+    const ProgramRun plain = RunCli(Options(type, more), input);
     const std::vector<std::string> out = plain.OutLines(), err = Lines(plain.err);
     std::size_t nextOut = 0, nextErr = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         if (evaluated[i]) {
-            Check(*cases[i], FromPlainOut(*cases[i], out, nextOut), "plain", false);
+            Check(*cases[i], FromPlainOut(*cases[i], out, nextOut, more), "plain", false);
         } else if (nextErr < err.size()) {
             const Observed observed = FromPlainError(err, nextErr);
             Check(*cases[i], observed, "plain", false);
@@ -209,16 +247,17 @@ void RunOnStandardInput(const std::vector<const Case*>& cases)
 void RunOnCommandLine(const Case& c)
 {
     const std::string type(PrimitiveTypeName(c.type));
-    const ProgramRun json = RunCli({"--json", "-t", type, "--", c.line});
+    const bool more = AsksMoreViews(c);
+    const ProgramRun json = RunCli(Joined(Joined({"--json"}, Options(type, more)), {"--", c.line}));
     const std::vector<std::string> lines = json.OutLines();
     ASSERT_EQ(lines.size(), 1u) << c.Where() << ": " << json.out << json.err;
-    const Observed observed = FromJson(c, lines[0], "--json, on the command line");
+    const Observed observed = FromJson(c, lines[0], "--json, on the command line", more);
     Check(c, observed, "--json, on the command line", true);
 
-    const ProgramRun plain = RunCli({"-t", type, "--", c.line});
+    const ProgramRun plain = RunCli(Joined(Options(type, more), {"--", c.line}));
     std::size_t next = 0;
     if (observed.error.empty()) {
-        Check(c, FromPlainOut(c, plain.OutLines(), next), "plain, on the command line", false);
+        Check(c, FromPlainOut(c, plain.OutLines(), next, more), "plain, on the command line", false);
         EXPECT_EQ(next, plain.OutLines().size()) << c.Where();
     } else {
         const std::vector<std::string> err = Lines(plain.err);
@@ -243,16 +282,17 @@ TEST_P(CliCaseFiles, GiveTheirTextsInBothOutputs)
     } catch (const MalformedCases& malformed) {
         FAIL() << malformed.what();
     }
-    std::map<PrimitiveType, std::vector<const Case*>> byType;
+    // By type, and apart the cases that need --views all.
+    std::map<std::pair<PrimitiveType, bool>, std::vector<const Case*>> byRun;
     for (const Case& c : cases) {
         if (FitsOnStandardInput(c.line))
-            byType[c.type].push_back(&c);
+            byRun[{c.type, AsksMoreViews(c)}].push_back(&c);
         else
             RunOnCommandLine(c);
     }
-    for (const auto& [type, typeCases] : byType) {
-        SCOPED_TRACE(std::string(PrimitiveTypeName(type)));
-        RunOnStandardInput(typeCases);
+    for (const auto& [run, runCases] : byRun) {
+        SCOPED_TRACE(std::string(PrimitiveTypeName(run.first)) + (run.second ? " --views all" : ""));
+        RunOnStandardInput(runCases, run.second);
     }
 }
 

@@ -289,6 +289,50 @@ TEST(CliBits, WithoutTheOptionAndOnFailuresNothingChanges)
     EXPECT_NE(RunCli({"--help"}).out.find("--bits"), std::string::npos);
 }
 
+// --views adds the More group's lines after the five and before the --bits
+// items, in the view table's order whatever the list's; --group groups the
+// plain texts (JSON never). Every view's text is checked in
+// tests/cases/views.cases and against Python in tests/differential/views.py.
+TEST(CliViews, FollowTheFiveTextsAndGroupOnlyThePlainOutput)
+{
+    const CliRun plain = RunCli({"-t", "u16", "--views", "shortest,BYTES", "--group", "--bits", "0x1234"});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.out,
+        "Hex: 0x1234\nInt: 4 660\nFloat: 4 660.000000\nuInt: +4 660\nBinary: 0b0001 0010 0011 0100\n"
+        "Bytes: 34 12\nSwapped: 0x3412\nShortest: \xe2\x80\x94\n"
+        "Set bits: 5\nHighest set bit: 12\nLowest set bit: 2\n");
+    const CliRun json = RunCli({"-t", "u8", "--json", "--group", "--views", "swapped,oct", "200"});
+    EXPECT_EQ(json.out, R"({"expression": "200", "type": "u8", "ok": true, "hex": "0xc8", "int": "-56", )"
+                        R"("float": "200.000000", "uint": "+200", "binary": "0b11001000", "oct": "0310", )"
+                        R"("swapped": null})" "\n");
+    // "none" takes back what the list named before it; a failure prints no views.
+    const CliRun none = RunCli({"--views", "oct,none", "--views", "all,none,char", "65"});
+    EXPECT_EQ(none.out, "Hex: 0x41\nInt: 65\nFloat: 65.000000\nuInt: +65\n"
+                        "Binary: 0b00000000000000000000000001000001\nChar: 'A'\n");
+    const CliRun failure = RunCli({"--views", "all", "--group", "1+"});
+    EXPECT_EQ(failure.out, "");
+    EXPECT_EQ(failure.err, "Equation Error at: +\n");
+}
+
+TEST(CliViews, AnUnknownNameIsAUsageErrorThatListsTheViews)
+{
+    for (const char* list : {"oct,hex", "", "octal", "oct,,char"}) {
+        const CliRun run = RunCli({"--views", list, "1"});
+        EXPECT_EQ(run.status, 2) << list;
+        EXPECT_EQ(run.out, "") << list;
+        EXPECT_NE(run.err.find("the views are oct, char, bytes, swapped, shortest, all or none\n"), std::string::npos)
+            << run.err;
+    }
+    const CliRun run = RunCli({"--views", "oct,hex", "1"});
+    EXPECT_EQ(run.err.rfind("tallyvox-cli: --views: unknown view 'hex'; ", 0), 0u) << run.err;
+    const CliRun help = RunCli({"--help"});
+    EXPECT_NE(help.out.find("  Swapped    swapped    The bit pattern with its bytes reversed\n"), std::string::npos)
+        << help.out;
+    // The terminal session's commands, which :help shows too.
+    EXPECT_NE(help.out.find("  :views LIST     show more views after the five"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("  :group          group the digits"), std::string::npos) << help.out;
+}
+
 } // namespace
 
 // Each line that evaluates is the next line's ans (ans2 ... ans9 the older

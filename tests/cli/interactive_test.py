@@ -233,6 +233,32 @@ class Interactive(unittest.TestCase):
         self.assertEqual(terminal.finish(), 0)
         self.assertFalse(os.path.exists(self.history) and self.entries())  # commands are not kept
 
+    def test_views_and_group_commands(self):
+        terminal = self.start()
+        terminal.send(":views char,oct\r")
+        terminal.send("65")
+        terminal.wait_text("Char: 'A'")
+        self.assertEqual(terminal.row_of("Oct: 0101"), terminal.row_of("Binary: 0b") + 1)
+        self.assertEqual(terminal.row_of("Char: 'A'"), terminal.row_of("Oct: 0101") + 1)
+        terminal.send("\r")
+        terminal.wait_for(lambda text: text.count("Char: 'A'") == 1 and text.count("i32>") == 3, "the answer")
+        terminal.send(":group\r")
+        terminal.wait_text("Digits grouped")
+        terminal.send("1234567")
+        terminal.wait_text("Int: 1 234 567")
+        self.assertIn("Hex: 0x12 d687", terminal.text())
+        terminal.send("\x15:views\r")
+        terminal.wait_text("The views after the five: oct,char; the views are oct, char,")
+        terminal.send(":views bits\r")
+        terminal.wait_text("Unknown view 'bits'; the views are")
+        terminal.send(":views none\r:group\r")
+        terminal.wait_text("Digits not grouped")
+        terminal.send("66")
+        terminal.wait_text("Int: 66")
+        self.assertNotIn("Char: 'B'", terminal.text())
+        terminal.send("\x15:q\r")
+        self.assertEqual(terminal.finish(), 0)
+
     def test_editing_keys(self):
         terminal = self.start()
         terminal.send("12+3")

@@ -8,7 +8,10 @@ primitive type, and compares the answers:
   - a line that the earlier build evaluates must give byte-identical output;
   - a line that it refuses may now evaluate, or fail with a remainder that is
     no longer than before (parsing stops at the same place or later), or fail
-    in the same way, with or without the reason of the refusal added.
+    in the same way, with or without the reason of the refusal added; a
+    refused line with a "'" between two digits (C23's digit separator) may
+    fail otherwise: a literal with separators is one token, refused whole
+    where it is too large or has an exponent mark without digits.
 
 The lines: every string literal of the test and benchmark sources and the
 fuzzer's seed files (most are equations of the tables), a large random set of
@@ -45,6 +48,9 @@ TYPES = sorted(differential.INT_TYPES) + sorted(differential.FLOAT_TYPES)
 SOURCE_GLOBS = ["tests/engine/*.cpp", "tests/engine/*.h", "tests/cli/*.cpp", "tests/limits/*.cpp",
                 "tests/gui/*.cpp", "tests/soak/*.cpp", "tests/cases/*.cases", "bench/*.h", "bench/*.cpp", "fuzz/*.cpp"]
 STRING = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+# A "'" between two digits: a line that the earlier language refused there may
+# now read further, or refuse the whole literal.
+DIGIT_SEPARATOR = re.compile(r"[0-9A-Fa-f]'[0-9A-Fa-f]")
 ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "v": "\v", "f": "\f", "a": "\a", "b": "\b", "\\": "\\", '"': '"',
            "'": "'", "?": "?", "0": "\0"}
 MUTATION_BYTES = "0123456789xXbBoOuUlLfF'\\?:;!~-+*/%<>=&|^() .epP"
@@ -160,7 +166,7 @@ def main():
         after = run(args.after, type_name, lines)
         counts = {"evaluated, identical": 0, "refused, now evaluates": 0, "refused, stops later": 0,
                   "refused, same answer": 0, "refused, same answer with a reason": 0,
-                  "division by zero, now evaluates": 0}
+                  "division by zero, now evaluates": 0, "refused, digit separator": 0}
         bad = []
         for line, old, new in zip(lines, before, after):
             old_answer, new_answer = json.loads(old), json.loads(new)
@@ -182,6 +188,10 @@ def main():
                 counts["refused, stops later"] += 1
             elif old_answer.get("error") == "syntax" and new_answer.get("error") == "division by zero":
                 counts["refused, now evaluates"] += 1
+            elif old_answer.get("error") == "syntax" and DIGIT_SEPARATOR.search(line):
+                # C23's digit separators: a refused literal is now named
+                # whole, and stops where the whole literal starts.
+                counts["refused, digit separator"] += 1
             else:
                 bad.append((line, old, new))
         print("%s: %d lines (%d from the tables); %s; %d violations" % (

@@ -211,7 +211,10 @@ INSTANTIATE_TEST_SUITE_P(Integers, FlipLines,
         LineCase{P::Int32, "5/*a*/ /*b*/", {0}, {"(5)^0x1/*a*/ /*b*/"}},
         LineCase{P::Int32, "1 /* a */ + 4 //", {0}, {"(1 /* a */ + 4)^0x1 //"}},
         LineCase{P::Int32, "'/'//x", {0}, {"('/')^0x1//x"}},
-        LineCase{P::Int32, "(5)^0x1 // c", {0}, {"5 // c"}}));
+        LineCase{P::Int32, "(5)^0x1 // c", {0}, {"5 // c"}},
+        // A digit separator is no quote of a character constant: the comment after it is one.
+        LineCase{P::Int32, "1'000 // k", {0}, {"(1'000)^0x1 // k"}},
+        LineCase{P::UInt32, "0xFF'FF//m", {16}, {"(0xFF'FF)^0x10000//m"}}));
 
 INSTANTIATE_TEST_SUITE_P(Floats, FlipLines,
     ::testing::Values(LineCase{P::Float64, "0.1+0.2", {0}, {"0.3000000000000001"}},

@@ -27,8 +27,15 @@ Observed Observe(const Evaluation& evaluation)
     case SolveStatus::DivisionByZero: observed.error = "division by zero"; break;
     case SolveStatus::TooLong: observed.error = "too long"; break;
     }
-    for (const ViewInfo& view : views)
-        observed.texts[view.jsonKey] = evaluation.texts[view.index];
+    for (const ViewInfo& view : views) {
+        if (view.group == ViewGroup::Main) {
+            observed.texts[view.jsonKey] = evaluation.texts[view.index];
+        } else if (evaluation.status == SolveStatus::Success) {
+            // Formatted on request; null where the view does not apply.
+            std::string text;
+            observed.texts[view.jsonKey] = FormatView(evaluation.Value(), view.index, text) ? text : "null";
+        }
+    }
     return observed;
 }
 

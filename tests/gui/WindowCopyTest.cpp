@@ -198,8 +198,10 @@ TEST_F(CalculatorWindow, EditMenuShowsWhichFieldsHaveAResult)
         std::vector<bool> enabled;
         wxTimer readMenu;
         readMenu.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            // The Edit menu copies the fields of the first start.
             for (const tallyvox::ViewInfo& view : tallyvox::views)
-                enabled.push_back(edit->IsEnabled(Main::CopyCommandId(view.index)));
+                if (view.group == tallyvox::ViewGroup::Main)
+                    enabled.push_back(edit->IsEnabled(Main::CopyCommandId(view.index)));
             wxUIActionSimulator().Char(WXK_ESCAPE);
         });
         readMenu.StartOnce(500);

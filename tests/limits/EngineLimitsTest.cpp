@@ -451,8 +451,8 @@ double InType(long long value)
 }
 
 // What "6", a byte and "3" give in T after a chain of 247 "1+": an operator
-// joins the operands by its precedence, a digit continues the literal. False
-// for any other byte.
+// joins the operands by its precedence, a digit continues the literal, and
+// so does a digit separator "'" between two digits. False for any other byte.
 template <typename T>
 bool JoinedInType(char byte, double& value)
 {
@@ -468,6 +468,7 @@ bool JoinedInType(char byte, double& value)
     case '^': value = in((247 + 6) ^ 3); return true;
     case '<': value = in(247 + 6) < 3; return true; // the sum is compared at the type's width
     case '>': value = in(247 + 6) > 3; return true;
+    case '\'': value = in(247 + 63); return true;
     }
     if (byte < '0' || byte > '9')
         return false;
@@ -488,6 +489,7 @@ bool JoinedInReal(char byte, double& value)
     case '.': value = Real(247) + Real(6.3); return true;
     case 'e':
     case 'E': value = 247 + 6e3; return true;
+    case '\'': value = 247 + 63; return true;
     }
     if (byte < '0' || byte > '9')
         return false;
@@ -496,7 +498,8 @@ bool JoinedInReal(char byte, double& value)
 }
 
 // Every byte from 1 to 255 between two operands at the end of a long line:
-// an operator joins them, a digit continues the literal, and any other byte
+// an operator joins them, a digit or a digit separator continues the
+// literal, and any other byte
 // (blanks included) ends the expression in front of it.
 TEST(EveryByte, EitherJoinsTheOperandsOrEndsTheExpression)
 {
