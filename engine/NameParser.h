@@ -296,7 +296,12 @@ struct BracketOrParser : public boost::spirit::classic::parser<BracketOrParser<B
         if (scan.at_end())
             return scan.no_match();
         const typename ScannerT::iterator_t start = scan.first;
-        const bool hit = *scan.first == '(' ? bool(m_bracket.parse(scan)) : bool(m_other.parse(scan));
+        const char c = *scan.first;
+        // Only a name or a literal's digits may start what the others read:
+        // at an operator (the "=" after a "<" that began "<=") nothing is tried.
+        if (c != '(' && !names::IsNameStart(c) && !(c >= '0' && c <= '9') && c != '.')
+            return scan.no_match();
+        const bool hit = c == '(' ? bool(m_bracket.parse(scan)) : bool(m_other.parse(scan));
         if (!hit)
             return scan.no_match();
         return scan.create_match(static_cast<std::size_t>(scan.first - start), boost::spirit::classic::nil_t(),
