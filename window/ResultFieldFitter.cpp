@@ -34,17 +34,34 @@ int Hundredths(double points)
 constexpr const char* extremeLines[] = {
     "-1", "~(~0>>1)", "1<<7", "1<<15", "1<<31", "1<<63", "-3.4028235e38", "-1.7976931348623157e308",
     "1/0", "-1/0", "0/0", "-(0/0)", "1+",
+    // The Char view's longest texts: a character outside the first plane
+    // with its glyph, and the last scalar value (with none).
+    "0x1F600", "0x10FFFF",
 };
 
-// The result texts of the extreme lines in every type.
-const std::vector<tallyvox::ResultTexts>& ExtremeTexts()
+struct ExtremeText {
+    tallyvox::ResultTexts texts;
+    bool isValue; // not an error text: its digits may be grouped
+};
+
+// The result texts of the extreme lines in every type, the More group's
+// views with them.
+const std::vector<ExtremeText>& ExtremeTexts()
 {
-    static const std::vector<tallyvox::ResultTexts> texts = [] {
-        std::vector<tallyvox::ResultTexts> all;
+    static const std::vector<ExtremeText> texts = [] {
+        std::vector<ExtremeText> all;
         tallyvox::EquationSolver solver;
         for (const tallyvox::PrimitiveTypeInfo& type : tallyvox::PrimitiveTypes())
-            for (const char* line : extremeLines)
-                all.push_back(tallyvox::EvaluateEquation(solver, type.type, line).texts);
+            for (const char* line : extremeLines) {
+                const tallyvox::Evaluation evaluation = tallyvox::EvaluateEquation(solver, type.type, line);
+                ExtremeText extreme{evaluation.texts, evaluation.status == tallyvox::SolveStatus::Success};
+                if (extreme.isValue)
+                    for (const tallyvox::ViewInfo& view : tallyvox::views)
+                        if (view.group != tallyvox::ViewGroup::Main
+                            && !tallyvox::FormatView(evaluation.Value(), view.index, extreme.texts[view.index]))
+                            extreme.texts[view.index] = tallyvox::notApplicableText;
+                all.push_back(std::move(extreme));
+            }
         return all;
     }();
     return texts;
@@ -243,8 +260,8 @@ bool ResultFieldFitter::MeasureNextSize()
         m_sizesPlanned = true;
         for (const Field& managed : m_fields) {
             std::set<wxString> texts;
-            for (const tallyvox::ResultTexts& shown : ExtremeTexts())
-                texts.insert(wxString::FromUTF8(shown[managed.shows]));
+            for (const ExtremeText& shown : ExtremeTexts())
+                texts.insert(wxString::FromUTF8(shown.texts[managed.shows]));
             for (const wxString& text : texts)
                 m_sizesToMeasure.push_back({managed.field, text});
         }
@@ -302,9 +319,15 @@ int ResultFieldFitter::ClientWidthForLongestTexts(int limit)
     int clientWidth = 0;
     for (const Field& managed : m_fields) {
         wxStaticText* const field = managed.field;
+        // A hidden field (of the More group) needs no width.
+        if (!field->IsShown())
+            continue;
         std::set<wxString> texts{managed.caption};
-        for (const tallyvox::ResultTexts& shown : ExtremeTexts()) {
-            wxString widened = wxString::FromUTF8(shown[managed.shows]);
+        for (const ExtremeText& shown : ExtremeTexts()) {
+            const std::string& plain = shown.texts[managed.shows];
+            wxString widened = wxString::FromUTF8(!m_groupSeparator.empty() && shown.isValue
+                                                      ? tallyvox::GroupDigits(managed.shows, plain, m_groupSeparator)
+                                                      : plain);
             const bool hex = widened.StartsWith("0x");
             for (size_t n = 0; n < widened.length(); ++n) {
                 const wxChar c = widened[n];

@@ -48,7 +48,11 @@ public:
     // short form, otherwise what it shows.
     wxString FullText(const wxStaticText* field) const;
 
-    // The smallest client width of the window at which every managed field
+    // The texts are drawn with their digits grouped, `separator` between two
+    // groups (tallyvox::GroupDigits); none for an empty separator.
+    void SetGrouping(const std::string& separator) { m_groupSeparator = separator; }
+
+    // The smallest client width of the window at which every shown field
     // can show each text it may ever hold at a readable size: every value
     // text of every type, its caption and the error texts. Texts that would
     // need a client width above `limit` are left out: they show their
@@ -106,6 +110,7 @@ private:
     };
     std::deque<PlannedFit> m_sizesToMeasure;
     bool m_sizesPlanned = false;
+    std::string m_groupSeparator;
 };
 
 #endif
