@@ -31,11 +31,20 @@ std::vector<Command> MakeCommands()
     // Every view, the More group's after the Main group's: Ctrl+1 to Ctrl+9,
     // then Ctrl+0. The More group's commands stay in the menu while the
     // group is hidden, disabled then.
+    // The Main group's items are marked by the names' first letters; the
+    // More group's by the first letter of the name that no item above has.
+    wxString marked = "UR";
     for (const tallyvox::ViewInfo& view : tallyvox::views) {
         const wxString name = wxString::FromUTF8(view.accessibleName);
         const bool firstOfGroup = view.index == 0 || tallyvox::views[view.index - 1].group != view.group;
+        std::size_t mark = 0;
+        if (view.group != tallyvox::ViewGroup::Main)
+            while (mark + 1 < name.length()
+                   && (!wxIsalpha(name[mark]) || marked.Find(wxToupper(name[mark])) != wxNOT_FOUND))
+                ++mark;
+        marked += wxToupper(name[mark]);
         commands.push_back({Frame::CopyCommandId(view.index), Menu::Edit, firstOfGroup, false,
-                            wxString::Format(_("Copy &%s"), name),
+                            wxString::Format(_("Copy %s"), name.Left(mark) + "&" + name.Mid(mark)),
                             wxString::Format("Ctrl+%d", (int(view.index) + 1) % 10),
                             "", wxString::Format(_("Copy the %s result"), name),
                             wxString::Format(_("copies the %s result"), wxString::FromUTF8(view.label))});

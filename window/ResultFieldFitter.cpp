@@ -92,6 +92,19 @@ const wxString& PrintableAscii()
 // a fixed width.
 constexpr size_t longestCountedText = 256;
 
+// The thin space that grouped digits have between their groups, and how
+// many of them the width of one is measured from.
+constexpr wxChar thinSpace = 0x2009;
+constexpr std::size_t thinSample = 16;
+
+// The width of `ascii` characters of a fixed `advance` and `thins` thin
+// spaces `thin` pixels wide each, rounded up, and a pixel more for the
+// rounding of the layout: a text counted this way is never wider drawn.
+int CountedWidth(int ascii, int thins, int advance, double thin)
+{
+    return ascii * advance + int(std::ceil(thins * thin)) + 1;
+}
+
 // The size, in hundredths of a point, for a text `normalWidth` pixels wide in
 // the normal size to fit `width`: the largest size in steps of a tenth of a
 // point, down to `smallest`. `fits(size)` tells whether the text fits at a
@@ -150,11 +163,43 @@ int ResultFieldFitter::TextWidth(const wxWindow* window, const wxString& text, c
         sample.Truncate(longestCountedText);
         const bool fixed = advance > 0 && MeasuredWidth(window, sample, font) == int(longestCountedText) * advance;
         found = m_advances.emplace(key, fixed ? advance : 0).first;
+        // Grouped digits have thin spaces between them, which the face may
+        // draw narrower than its digits, in a fraction of a pixel: their
+        // width is taken from a run of them, and holds where a grouped
+        // sample measures as counted.
+        double thin = 0;
+        if (fixed) {
+            const wxString space(thinSpace);
+            wxString run, grouped;
+            for (std::size_t n = 0; n < thinSample; ++n) {
+                run += space;
+                grouped += wxT("0000") + space;
+            }
+            thin = double(MeasuredWidth(window, run, font)) / double(thinSample);
+            const int counted = CountedWidth(int(4 * thinSample), int(thinSample), advance, thin);
+            if (thin <= 0 || std::abs(MeasuredWidth(window, grouped, font) - counted) > 1)
+                thin = 0;
+        }
+        m_thinAdvances[key] = thin;
     }
     const int advance = found->second;
-    if (advance > 0 && !text.empty() && text.length() <= longestCountedText
-        && std::all_of(text.begin(), text.end(), [](wxUniChar c) { return c >= 0x20 && c < 0x7f; }))
-        return int(text.length()) * advance;
+    if (advance > 0 && !text.empty() && text.length() <= longestCountedText) {
+        int ascii = 0;
+        int thins = 0;
+        for (wxUniChar c : text) {
+            if (c >= 0x20 && c < 0x7f)
+                ++ascii;
+            else if (c == thinSpace)
+                ++thins;
+            else
+                return MeasuredWidth(window, text, font);
+        }
+        if (thins == 0)
+            return ascii * advance;
+        const double thin = m_thinAdvances[key];
+        if (thin > 0)
+            return CountedWidth(ascii, thins, advance, thin);
+    }
     return MeasuredWidth(window, text, font);
 }
 

@@ -86,6 +86,9 @@ private:
     // The advance of every printable ASCII character at each size used, in
     // pixels, by size in hundredths of a point; 0 where they differ.
     std::map<int, int> m_advances;
+    // The width of a thin space at each size used, in pixels and fractions;
+    // 0 where texts with thin spaces are measured.
+    std::map<int, double> m_thinAdvances;
     struct Field {
         wxStaticText* field;
         tallyvox::ViewIndex shows;
