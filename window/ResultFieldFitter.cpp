@@ -306,7 +306,10 @@ bool ResultFieldFitter::MeasureNextSize()
         for (const Field& managed : m_fields) {
             std::set<wxString> texts;
             for (const ExtremeText& shown : ExtremeTexts())
-                texts.insert(wxString::FromUTF8(shown.texts[managed.shows]));
+                texts.insert(wxString::FromUTF8(
+                    !m_groupSeparator.empty() && shown.isValue
+                        ? tallyvox::GroupDigits(managed.shows, shown.texts[managed.shows], m_groupSeparator)
+                        : shown.texts[managed.shows]));
             for (const wxString& text : texts)
                 m_sizesToMeasure.push_back({managed.field, text});
         }
