@@ -18,7 +18,12 @@
 // them are timed. Budget: each choice and the first keystroke under 1 ms.
 // Once per process: the first switch to a type is the case.
 //
-//   keystroke_bench [--iterations N] [--bits] [--after-switch] [--type NAME]...
+// With --more the More group of views is shown and digits are grouped too
+// (View > More Views, View > Group Digits): every keystroke also formats
+// the five More views and groups the digits of all the texts; the five
+// fields are checked in their grouped form. With --bits: every group shown.
+//
+//   keystroke_bench [--iterations N] [--bits] [--more] [--after-switch] [--type NAME]...
 // N timed steps per shape, default 300; --type chooses the types (i64, f32...).
 // The window's settings and history go to a temporary folder.
 #include "BitPanel.h"
@@ -91,11 +96,19 @@ struct Expectation {
     wxString bits; // the panel's digits, high bit first
 };
 
+// Whether the window groups digits (--more).
+bool digitsGrouped = false;
+
 Expectation Expected(PrimitiveType type, const std::string& line)
 {
     tallyvox::EquationSolver solver;
     const tallyvox::Evaluation evaluation = tallyvox::EvaluateEquation(solver, type, line);
-    const tallyvox::ResultTexts& t = evaluation.texts;
+    tallyvox::ResultTexts t = evaluation.texts;
+    if (digitsGrouped && evaluation.status == tallyvox::SolveStatus::Success)
+        for (const tallyvox::ViewInfo& view : tallyvox::views)
+            if (view.group == tallyvox::ViewGroup::Main)
+                t[view.index] =
+                    tallyvox::GroupDigits(view.index, t[view.index], TallyvoxCalculatorMainFrame::groupSeparator);
     Expectation expected{{wxString::FromUTF8(t[tallyvox::hexView]), wxString::FromUTF8(t[tallyvox::intView]), wxString::FromUTF8(t[tallyvox::floatView]),
                              wxString::FromUTF8(t[tallyvox::uintView]), wxString::FromUTF8(t[tallyvox::binaryView])},
         {}};
@@ -220,6 +233,7 @@ int main(int argc, char** argv)
 {
     long iterations = 300;
     bool bits = false;
+    bool more = false;
     bool afterSwitch = false;
     std::vector<PrimitiveType> chosen;
     for (int i = 1; i < argc; ++i) {
@@ -229,11 +243,14 @@ int main(int argc, char** argv)
             afterSwitch = true;
         } else if (std::strcmp(argv[i], "--bits") == 0) {
             bits = true;
+        } else if (std::strcmp(argv[i], "--more") == 0) {
+            more = true;
         } else if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc
                    && tallyvox::PrimitiveTypeFromName(argv[i + 1])) {
             chosen.push_back(*tallyvox::PrimitiveTypeFromName(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: %s [--iterations N] [--bits] [--after-switch] [--type NAME]...\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--iterations N] [--bits] [--more] [--after-switch] [--type NAME]...\n",
+                argv[0]);
             return 2;
         }
     }
@@ -273,6 +290,19 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    if (more) {
+        for (int id : {TallyvoxCalculatorMainFrame::ID_VIEW_MORE_VIEWS, TallyvoxCalculatorMainFrame::ID_GROUP_DIGITS}) {
+            wxCommandEvent show(wxEVT_MENU, id);
+            frame->ProcessWindowEvent(show);
+        }
+        Settle(300);
+        digitsGrouped = true;
+        const wxWindow* oct = frame->FindWindow(MacCalculatorMainFrame::ResultFieldId(tallyvox::octView));
+        if (oct == nullptr || !oct->IsShown()) {
+            std::fprintf(stderr, "View > More Views showed no More group\n");
+            return 1;
+        }
+    }
     auto* equation = wxDynamicCast(wxWindow::FindWindowById(MacCalculatorMainFrame::ID_EQUATION_TEXT, frame),
         wxTextCtrl);
     EventStamp stamp;
@@ -295,7 +325,7 @@ int main(int argc, char** argv)
                : std::vector<PrimitiveType>{PrimitiveType::Int32};
     bool ok = true;
     bool allMet = true;
-    const char* budget = bits ? "budget 1000 us (p99)" : "budget 1000 us (median)";
+    const char* budget = bits || more ? "budget 1000 us (p99)" : "budget 1000 us (median)";
     std::printf("%-5s %-10s %6s %12s %12s %12s %12s %12s %12s  %s\n", "type", "line", "chars", "first_us",
         "median_us", "p95_us", "p99_us", "max_us", "setvalue_us", budget);
     for (const PrimitiveType type : types) {
@@ -323,7 +353,7 @@ int main(int argc, char** argv)
             }
             if (!ok)
                 break;
-            const double judged = Percentile(eventToLabels, bits ? 0.99 : 0.5);
+            const double judged = Percentile(eventToLabels, bits || more ? 0.99 : 0.5);
             const bool met = judged < budgetMicroseconds;
             allMet = allMet && met;
             std::printf("%-5s %-10s %6zu %12.1f %12.1f %12.1f %12.1f %12.1f %12.1f  %s\n",

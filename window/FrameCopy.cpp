@@ -27,8 +27,7 @@ void TallyvoxCalculatorMainFrame::OnEditMenuOpen(wxMenuEvent& event)
     if (event.GetMenu() != m_editMenu)
         return;
     for (const tallyvox::ViewInfo& view : tallyvox::views)
-        if (view.group == tallyvox::ViewGroup::Main)
-            m_editMenu->Enable(CopyCommandId(view.index), HasResult(m_resultFields[view.index]));
+        m_editMenu->Enable(CopyCommandId(view.index), HasResult(m_resultFields[view.index]));
     m_editMenu->Enable(ID_UNDO_LINE, m_calculator.CanUndo());
     m_editMenu->Enable(ID_REDO_LINE, m_calculator.CanRedo());
 }
@@ -39,8 +38,7 @@ void TallyvoxCalculatorMainFrame::OnEditMenuClose(wxMenuEvent& event)
     if (event.GetMenu() != m_editMenu)
         return;
     for (const tallyvox::ViewInfo& view : tallyvox::views)
-        if (view.group == tallyvox::ViewGroup::Main)
-            m_editMenu->Enable(CopyCommandId(view.index), true);
+        m_editMenu->Enable(CopyCommandId(view.index), true);
     m_editMenu->Enable(ID_UNDO_LINE, true);
     m_editMenu->Enable(ID_REDO_LINE, true);
 }
@@ -82,9 +80,14 @@ bool TallyvoxCalculatorMainFrame::HasResult(const wxStaticText* field) const
 {
     // An error text in the Int field is a message, not a result; the rest of
     // the line in the Binary field can be copied.
+    // A hidden field (of the More group) has nothing to copy, and a dash
+    // stands for a view that does not apply to the type.
     if (m_showingError && field == m_intResult)
         return false;
-    return m_showingResults && !field->GetLabelText().empty();
+    if (!field->IsShown())
+        return false;
+    const wxString text = field->GetLabelText();
+    return m_showingResults && !text.empty() && text != wxString::FromUTF8(tallyvox::notApplicableText);
 }
 
 bool TallyvoxCalculatorMainFrame::CopyResult(const wxStaticText* field)
@@ -96,7 +99,11 @@ bool TallyvoxCalculatorMainFrame::CopyResult(const wxStaticText* field)
         wxClipboardLocker clipboard;
         if (!clipboard)
             return false;
-        copied = wxTheClipboard->SetData(new wxTextDataObject(m_resultFitter.FullText(field)));
+        // Grouped digits are copied without their thin spaces: the copy
+        // reads back as input.
+        wxString text = m_resultFitter.FullText(field);
+        text.Replace(wxString::FromUTF8(groupSeparator), wxEmptyString);
+        copied = wxTheClipboard->SetData(new wxTextDataObject(text));
     }
     // A copied result is a result the user wanted: its line is kept.
     if (copied)

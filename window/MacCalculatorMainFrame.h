@@ -87,6 +87,10 @@ protected:
     static wxString Caption(const char* caption);
     // Fits the font size of each result field to the text it shows now.
     void FitResultFields() { m_resultFitter.FitAll(); }
+    // Raises the minimum width to what the longest result texts of the
+    // fields shown need at the smallest readable size, and the width with
+    // it; lowers it again when fewer fields show.
+    void FixMinimumWidth();
 
     wxMenuBar* m_menuBar;
     wxMenu* m_helpMenu;
@@ -126,9 +130,6 @@ private:
     // Creates the right-aligned result field of a view, which keeps its size
     // when its text changes.
     wxStaticText* AddResultField(tallyvox::ViewIndex view);
-    // Raises the minimum width to what the longest result texts need at the
-    // smallest readable size, and the width with it.
-    void FixMinimumWidth();
     void OnShown(wxShowEvent& event);
     void OnFirstPaint(wxPaintEvent& event);
     void MeasureFontSizesWhenIdle(wxIdleEvent& event);

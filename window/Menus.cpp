@@ -28,13 +28,24 @@ std::vector<Command> MakeCommands()
         {Frame::ID_REDO_LINE, Menu::Edit, false, false, _("&Redo"), "Ctrl+Shift+Z", redoMoreKeys,
          wxString::Format(_("Redo what was undone (also %s)"), redoMoreKeys), _("redoes it")},
     };
-    // The Main group's views; the More group has no field shown yet.
+    // Every view, the More group's after the Main group's: Ctrl+1 to Ctrl+9,
+    // then Ctrl+0. The More group's commands stay in the menu while the
+    // group is hidden, disabled then.
+    // The Main group's items are marked by the names' first letters; the
+    // More group's by the first letter of the name that no item above has.
+    wxString marked = "UR";
     for (const tallyvox::ViewInfo& view : tallyvox::views) {
-        if (view.group != tallyvox::ViewGroup::Main)
-            continue;
         const wxString name = wxString::FromUTF8(view.accessibleName);
-        commands.push_back({Frame::CopyCommandId(view.index), Menu::Edit, view.index == 0, false,
-                            wxString::Format(_("Copy &%s"), name), wxString::Format("Ctrl+%d", int(view.index) + 1),
+        const bool firstOfGroup = view.index == 0 || tallyvox::views[view.index - 1].group != view.group;
+        std::size_t mark = 0;
+        if (view.group != tallyvox::ViewGroup::Main)
+            while (mark + 1 < name.length()
+                   && (!wxIsalpha(name[mark]) || marked.Find(wxToupper(name[mark])) != wxNOT_FOUND))
+                ++mark;
+        marked += wxToupper(name[mark]);
+        commands.push_back({Frame::CopyCommandId(view.index), Menu::Edit, firstOfGroup, false,
+                            wxString::Format(_("Copy %s"), name.Left(mark) + "&" + name.Mid(mark)),
+                            wxString::Format("Ctrl+%d", (int(view.index) + 1) % 10),
                             "", wxString::Format(_("Copy the %s result"), name),
                             wxString::Format(_("copies the %s result"), wxString::FromUTF8(view.label))});
     }
@@ -47,6 +58,11 @@ std::vector<Command> MakeCommands()
          _("Show or hide the list of kept lines"), _("shows or hides the history list")},
         {Frame::ID_VIEW_BITS, Menu::View, false, true, _("&Bits"), "Ctrl+B", "",
          _("Show or hide the bits of the result, to read and flip them"), _("shows or hides the bit panel")},
+        {Frame::ID_VIEW_MORE_VIEWS, Menu::View, false, true, _("&More Views"), "", "",
+         _("Show or hide more views of the result: octal, character, bytes in memory, byte-swapped, shortest float"),
+         ""},
+        {Frame::ID_GROUP_DIGITS, Menu::View, false, true, _("&Group Digits"), "", "",
+         _("Group the digits of the results: hex and binary by four, decimal by three (copies stay plain)"), ""},
         {wxID_ABOUT, Menu::Help, false, false, _("About Tallyvox"), "", "", _("Get information about Tallyvox"), ""},
         {wxID_HELP_CONTENTS, Menu::Help, false, false, _("Help me Tallyvox!"), "Ctrl+?", "F1",
          _("Click on me for help with using Tallyvox"), _("opens this help")},
@@ -144,4 +160,6 @@ void TallyvoxCalculatorMainFrame::AddMenus()
     Bind(wxEVT_MENU_CLOSE, &TallyvoxCalculatorMainFrame::OnEditMenuClose, this);
     Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnHistoryCommand, this, ID_VIEW_HISTORY, ID_HISTORY_DELETE);
     Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnBitsCommand, this, ID_VIEW_BITS);
+    Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnMoreViewsCommand, this, ID_VIEW_MORE_VIEWS);
+    Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnGroupDigitsCommand, this, ID_GROUP_DIGITS);
 }

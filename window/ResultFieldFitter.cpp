@@ -34,17 +34,34 @@ int Hundredths(double points)
 constexpr const char* extremeLines[] = {
     "-1", "~(~0>>1)", "1<<7", "1<<15", "1<<31", "1<<63", "-3.4028235e38", "-1.7976931348623157e308",
     "1/0", "-1/0", "0/0", "-(0/0)", "1+",
+    // The Char view's longest texts: a character outside the first plane
+    // with its glyph, and the last scalar value (with none).
+    "0x1F600", "0x10FFFF",
 };
 
-// The result texts of the extreme lines in every type.
-const std::vector<tallyvox::ResultTexts>& ExtremeTexts()
+struct ExtremeText {
+    tallyvox::ResultTexts texts;
+    bool isValue; // not an error text: its digits may be grouped
+};
+
+// The result texts of the extreme lines in every type, the More group's
+// views with them.
+const std::vector<ExtremeText>& ExtremeTexts()
 {
-    static const std::vector<tallyvox::ResultTexts> texts = [] {
-        std::vector<tallyvox::ResultTexts> all;
+    static const std::vector<ExtremeText> texts = [] {
+        std::vector<ExtremeText> all;
         tallyvox::EquationSolver solver;
         for (const tallyvox::PrimitiveTypeInfo& type : tallyvox::PrimitiveTypes())
-            for (const char* line : extremeLines)
-                all.push_back(tallyvox::EvaluateEquation(solver, type.type, line).texts);
+            for (const char* line : extremeLines) {
+                const tallyvox::Evaluation evaluation = tallyvox::EvaluateEquation(solver, type.type, line);
+                ExtremeText extreme{evaluation.texts, evaluation.status == tallyvox::SolveStatus::Success};
+                if (extreme.isValue)
+                    for (const tallyvox::ViewInfo& view : tallyvox::views)
+                        if (view.group != tallyvox::ViewGroup::Main
+                            && !tallyvox::FormatView(evaluation.Value(), view.index, extreme.texts[view.index]))
+                            extreme.texts[view.index] = tallyvox::notApplicableText;
+                all.push_back(std::move(extreme));
+            }
         return all;
     }();
     return texts;
@@ -74,6 +91,19 @@ const wxString& PrintableAscii()
 // Texts up to this length are measured by their length where the face has
 // a fixed width.
 constexpr size_t longestCountedText = 256;
+
+// The thin space that grouped digits have between their groups, and how
+// many of them the width of one is measured from.
+constexpr wxChar thinSpace = 0x2009;
+constexpr std::size_t thinSample = 16;
+
+// The width of `ascii` characters of a fixed `advance` and `thins` thin
+// spaces `thin` pixels wide each, rounded up, and a pixel more for the
+// rounding of the layout: a text counted this way is never wider drawn.
+int CountedWidth(int ascii, int thins, int advance, double thin)
+{
+    return ascii * advance + int(std::ceil(thins * thin)) + 1;
+}
 
 // The size, in hundredths of a point, for a text `normalWidth` pixels wide in
 // the normal size to fit `width`: the largest size in steps of a tenth of a
@@ -133,11 +163,43 @@ int ResultFieldFitter::TextWidth(const wxWindow* window, const wxString& text, c
         sample.Truncate(longestCountedText);
         const bool fixed = advance > 0 && MeasuredWidth(window, sample, font) == int(longestCountedText) * advance;
         found = m_advances.emplace(key, fixed ? advance : 0).first;
+        // Grouped digits have thin spaces between them, which the face may
+        // draw narrower than its digits, in a fraction of a pixel: their
+        // width is taken from a run of them, and holds where a grouped
+        // sample measures as counted.
+        double thin = 0;
+        if (fixed) {
+            const wxString space(thinSpace);
+            wxString run, grouped;
+            for (std::size_t n = 0; n < thinSample; ++n) {
+                run += space;
+                grouped += wxT("0000") + space;
+            }
+            thin = double(MeasuredWidth(window, run, font)) / double(thinSample);
+            const int counted = CountedWidth(int(4 * thinSample), int(thinSample), advance, thin);
+            if (thin <= 0 || std::abs(MeasuredWidth(window, grouped, font) - counted) > 1)
+                thin = 0;
+        }
+        m_thinAdvances[key] = thin;
     }
     const int advance = found->second;
-    if (advance > 0 && !text.empty() && text.length() <= longestCountedText
-        && std::all_of(text.begin(), text.end(), [](wxUniChar c) { return c >= 0x20 && c < 0x7f; }))
-        return int(text.length()) * advance;
+    if (advance > 0 && !text.empty() && text.length() <= longestCountedText) {
+        int ascii = 0;
+        int thins = 0;
+        for (wxUniChar c : text) {
+            if (c >= 0x20 && c < 0x7f)
+                ++ascii;
+            else if (c == thinSpace)
+                ++thins;
+            else
+                return MeasuredWidth(window, text, font);
+        }
+        if (thins == 0)
+            return ascii * advance;
+        const double thin = m_thinAdvances[key];
+        if (thin > 0)
+            return CountedWidth(ascii, thins, advance, thin);
+    }
     return MeasuredWidth(window, text, font);
 }
 
@@ -243,8 +305,11 @@ bool ResultFieldFitter::MeasureNextSize()
         m_sizesPlanned = true;
         for (const Field& managed : m_fields) {
             std::set<wxString> texts;
-            for (const tallyvox::ResultTexts& shown : ExtremeTexts())
-                texts.insert(wxString::FromUTF8(shown[managed.shows]));
+            for (const ExtremeText& shown : ExtremeTexts())
+                texts.insert(wxString::FromUTF8(
+                    !m_groupSeparator.empty() && shown.isValue
+                        ? tallyvox::GroupDigits(managed.shows, shown.texts[managed.shows], m_groupSeparator)
+                        : shown.texts[managed.shows]));
             for (const wxString& text : texts)
                 m_sizesToMeasure.push_back({managed.field, text});
         }
@@ -302,9 +367,15 @@ int ResultFieldFitter::ClientWidthForLongestTexts(int limit)
     int clientWidth = 0;
     for (const Field& managed : m_fields) {
         wxStaticText* const field = managed.field;
+        // A hidden field (of the More group) needs no width.
+        if (!field->IsShown())
+            continue;
         std::set<wxString> texts{managed.caption};
-        for (const tallyvox::ResultTexts& shown : ExtremeTexts()) {
-            wxString widened = wxString::FromUTF8(shown[managed.shows]);
+        for (const ExtremeText& shown : ExtremeTexts()) {
+            const std::string& plain = shown.texts[managed.shows];
+            wxString widened = wxString::FromUTF8(!m_groupSeparator.empty() && shown.isValue
+                                                      ? tallyvox::GroupDigits(managed.shows, plain, m_groupSeparator)
+                                                      : plain);
             const bool hex = widened.StartsWith("0x");
             for (size_t n = 0; n < widened.length(); ++n) {
                 const wxChar c = widened[n];

@@ -48,7 +48,11 @@ public:
     // short form, otherwise what it shows.
     wxString FullText(const wxStaticText* field) const;
 
-    // The smallest client width of the window at which every managed field
+    // The texts are drawn with their digits grouped, `separator` between two
+    // groups (tallyvox::GroupDigits); none for an empty separator.
+    void SetGrouping(const std::string& separator) { m_groupSeparator = separator; }
+
+    // The smallest client width of the window at which every shown field
     // can show each text it may ever hold at a readable size: every value
     // text of every type, its caption and the error texts. Texts that would
     // need a client width above `limit` are left out: they show their
@@ -82,6 +86,9 @@ private:
     // The advance of every printable ASCII character at each size used, in
     // pixels, by size in hundredths of a point; 0 where they differ.
     std::map<int, int> m_advances;
+    // The width of a thin space at each size used, in pixels and fractions;
+    // 0 where texts with thin spaces are measured.
+    std::map<int, double> m_thinAdvances;
     struct Field {
         wxStaticText* field;
         tallyvox::ViewIndex shows;
@@ -106,6 +113,7 @@ private:
     };
     std::deque<PlannedFit> m_sizesToMeasure;
     bool m_sizesPlanned = false;
+    std::string m_groupSeparator;
 };
 
 #endif

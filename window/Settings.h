@@ -15,6 +15,10 @@ struct Flag {
 };
 inline constexpr Flag historyPanelShown{"/View/History", false};
 inline constexpr Flag bitsPanelShown{"/View/Bits", false};
+// The More group of views (View > More Views) and grouped digits (View >
+// Group Digits), both off at the first start.
+inline constexpr Flag moreViewsShown{"/View/MoreViews", false};
+inline constexpr Flag digitsGrouped{"/View/GroupDigits", false};
 inline constexpr Flag keepHistory{"/History/Keep", true};
 
 // Makes wxConfig use the file above, once; later calls do nothing.

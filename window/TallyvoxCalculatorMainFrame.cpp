@@ -72,6 +72,7 @@ TallyvoxCalculatorMainFrame::TallyvoxCalculatorMainFrame(wxWindow* parent, int i
     ConnectCopyCommands();
     AddHistoryCommands();
     AddBitsPanel();
+    AddMoreViews();
     AddUndoToEquationContextMenu();
     for (wxChoice* list : {m_widthChoice, m_kindChoice})
         list->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
@@ -230,13 +231,15 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType)
     const tallyvox::Evaluation& evaluation = m_calculator.Result();
     const tallyvox::ResultTexts& texts = evaluation.texts;
     // Results are shown literally: an "&" in a remainder is not a mnemonic.
-    // A hidden field (of the More group) is left alone: it costs a keystroke
-    // nothing.
+    // The More group's fields are written, while they show, from their own
+    // formatters; hidden, they cost a keystroke nothing.
+    const bool isValue = evaluation.status == tallyvox::SolveStatus::Success;
     for (tallyvox::ViewIndex view : evaluationOrder)
-        if (m_resultFields[view]->IsShown())
-            m_resultFields[view]->SetLabelText(wxString::FromUTF8(texts[view]));
-    m_resultFitter.SetShortForm(m_floatResult, wxString::FromUTF8(texts[tallyvox::floatView]),
-                                wxString::FromUTF8(tallyvox::FloatExponentText(evaluation)));
+        if (tallyvox::views[view].group == tallyvox::ViewGroup::Main && m_resultFields[view]->IsShown())
+            m_resultFields[view]->SetLabelText(ShownText(view, texts[view], isValue));
+    ShowMoreTexts(evaluation);
+    m_resultFitter.SetShortForm(m_floatResult, ShownText(tallyvox::floatView, texts[tallyvox::floatView], isValue),
+                                ShownText(tallyvox::floatView, tallyvox::FloatExponentText(evaluation), isValue));
     FitResultFields();
     m_showingResults = true;
     m_showingError = evaluation.status != tallyvox::SolveStatus::Success;

@@ -45,7 +45,13 @@ public:
         ID_HISTORY_DELETE = ID_HISTORY_COPY_VIEW + int(tallyvox::viewCount),
         ID_VIEW_BITS,
         ID_BIT_PANEL,
+        ID_VIEW_MORE_VIEWS,
+        ID_GROUP_DIGITS,
     };
+
+    // What Group Digits draws between two groups of digits, and a copy
+    // leaves out: U+2009 THIN SPACE.
+    static constexpr const char* groupSeparator = "\xe2\x80\x89";
 
     static constexpr int CopyCommandId(tallyvox::ViewIndex view) { return ID_COPY_VIEW + int(view); }
     static constexpr int HistoryCopyCommandId(tallyvox::ViewIndex view) { return ID_HISTORY_COPY_VIEW + int(view); }
@@ -193,6 +199,21 @@ private:
     // the new line; why not, when it was refused.
     std::optional<std::string> FlipBit(unsigned bit);
 
+    // The More group of views (View > More Views) and grouped digits (View >
+    // Group Digits), FrameMoreViews.cpp. The More group's fields show their
+    // views of the evaluation shown, formatted only while they show.
+    void AddMoreViews();
+    bool MoreViewsShown() const;
+    void ShowMoreViews(bool shown);
+    void GroupDigits(bool grouped);
+    void OnMoreViewsCommand(wxCommandEvent& event);
+    void OnGroupDigitsCommand(wxCommandEvent& event);
+    // What the field of `view` shows for `text`, a text of that view: with
+    // its digits grouped while grouping is on and `isValue` (not an error text).
+    wxString ShownText(tallyvox::ViewIndex view, const std::string& text, bool isValue) const;
+    // Writes the shown fields of the More group from `evaluation`.
+    void ShowMoreTexts(const tallyvox::Evaluation& evaluation);
+
     // The reason of a refused line in the row of the Float and uInt fields,
     // or the two fields again for any other evaluation (null: none).
     void ShowReason(const tallyvox::Evaluation* evaluation);
@@ -230,6 +251,7 @@ private:
     // a value.
     bool m_showingResults = false;
     bool m_showingError = false;
+    bool m_digitsGrouped = false;
 };
 
 #endif

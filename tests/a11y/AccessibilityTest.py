@@ -81,6 +81,7 @@ class CalculatorWindow(CalculatorSession):
             [item.get_name() for item in walk(edit)
              if item.get_role() in (Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM)],
             ["Undo", "Redo", "Copy Hex", "Copy Int", "Copy Float", "Copy Unsigned int", "Copy Binary",
+             "Copy Octal", "Copy Character", "Copy Bytes in memory", "Copy Byte-swapped", "Copy Shortest float",
              "Keep History", "Clear History..."],
         )
         self.find_one("menu item", "Help me Tallyvox!")
@@ -364,6 +365,37 @@ class BitPanel(CalculatorSession):
         self.assertTrue(wait_until(lambda: has_state(equation, Atspi.StateType.FOCUSED)), describe(self.focused()))
         self.assertTrue(wait_until(lambda: text_of(focused_bit) == ""), text_of(focused_bit))
         self.assertEqual(bits.get_description(), "Focused: bit 3, 0")
+
+
+class MoreViews(CalculatorSession):
+    """View > More Views, reached with the keyboard: the More group's fields
+    are named after their views and read back as the line changes."""
+
+    def test_the_more_group_is_shown_from_the_view_menu_and_read_back(self):
+        focus = EventLog("object:state-changed:focused")
+        self.addCleanup(focus.close)
+        self.focus_window()
+        self.follow_focus(focus, "text 'Equation'")
+        xdotool("type", "--delay", "50", "65")
+        self.assertTrue(wait_until(lambda: self.field_texts()["Int"] == "65"), self.field_texts())
+        character = self.find_one("label", "Character")
+        self.assertFalse(has_state(character, Atspi.StateType.SHOWING))
+
+        key("alt+v")
+        item = self.find_one("check menu item", "More Views")
+        self.assertTrue(wait_until(lambda: has_state(item, Atspi.StateType.SHOWING)), "the View menu did not open")
+        key("m")
+        self.assertTrue(wait_until(lambda: has_state(character, Atspi.StateType.SHOWING)), "no More group")
+        self.follow_focus(focus, "text 'Equation'")
+        self.assertTrue(wait_until(lambda: text_of(character) == "'A'"), text_of(character))
+        octal = self.find_one("label", "Octal")
+        self.assertEqual(text_of(octal), "0101")
+
+        # One keystroke more: 650 is U+028A, two bytes of UTF-8.
+        xdotool("type", "0")
+        self.assertTrue(wait_until(lambda: text_of(octal) == "01212"), text_of(octal))
+        self.assertEqual(text_of(character), "U+028A \u028a ca 8a")
+        self.assertEqual(text_of(self.find_one("label", "Bytes in memory")), "8a 02 00 00")
 
 
 if __name__ == "__main__":

@@ -59,9 +59,14 @@ TEST_F(CalculatorWindow, StartsWithSelectedZeroCaptionsAndFirstListItems)
     // they are read.
     const char* const editLabels[] = {"&Undo", "&Redo"};
     const int editKeys[][2] = {{wxACCEL_CTRL, 'Z'}, {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z'}};
-    const char* const copyItems[] = {"Copy &Hex", "Copy &Int", "Copy &Float", "Copy &Unsigned int", "Copy &Binary"};
+    // The More group's Copy items follow in a part of their own, Ctrl+6 to
+    // Ctrl+0, each marked by a letter no item above has.
+    const char* const copyItems[][5] = {
+        {"Copy &Hex", "Copy &Int", "Copy &Float", "Copy &Unsigned int", "Copy &Binary"},
+        {"Copy &Octal", "Copy &Character", "Copy B&ytes in memory", "Copy By&te-swapped", "Copy &Shortest float"}};
+    const char copyKeys[][5] = {{'1', '2', '3', '4', '5'}, {'6', '7', '8', '9', '0'}};
     wxMenuItemList editItems = menuBar->GetMenu(1)->GetMenuItems();
-    ASSERT_EQ(editItems.size(), 11u);
+    ASSERT_EQ(editItems.size(), 17u);
     for (int k = 0; k < 2; ++k) {
         const wxMenuItem* item = editItems.front();
         EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), editLabels[k]);
@@ -71,16 +76,18 @@ TEST_F(CalculatorWindow, StartsWithSelectedZeroCaptionsAndFirstListItems)
         EXPECT_EQ(key->GetKeyCode(), editKeys[k][1]);
         editItems.pop_front();
     }
-    EXPECT_TRUE(editItems.front()->IsSeparator());
-    editItems.pop_front();
-    for (int n = 0; n < 5; ++n) {
-        const wxMenuItem* item = editItems.front();
-        EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), copyItems[n]);
-        const std::unique_ptr<wxAcceleratorEntry> copyAccelerator(item->GetAccel());
-        ASSERT_NE(copyAccelerator, nullptr) << copyItems[n];
-        EXPECT_EQ(copyAccelerator->GetFlags(), wxACCEL_CTRL);
-        EXPECT_EQ(copyAccelerator->GetKeyCode(), '1' + n);
+    for (int part = 0; part < 2; ++part) {
+        EXPECT_TRUE(editItems.front()->IsSeparator());
         editItems.pop_front();
+        for (int n = 0; n < 5; ++n) {
+            const wxMenuItem* item = editItems.front();
+            EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), copyItems[part][n]);
+            const std::unique_ptr<wxAcceleratorEntry> copyAccelerator(item->GetAccel());
+            ASSERT_NE(copyAccelerator, nullptr) << copyItems[part][n];
+            EXPECT_EQ(copyAccelerator->GetFlags(), wxACCEL_CTRL);
+            EXPECT_EQ(copyAccelerator->GetKeyCode(), copyKeys[part][n]);
+            editItems.pop_front();
+        }
     }
     // Then the history: Keep History, on at the first start, and Clear History.
     EXPECT_TRUE(editItems.front()->IsSeparator());
@@ -94,6 +101,15 @@ TEST_F(CalculatorWindow, StartsWithSelectedZeroCaptionsAndFirstListItems)
     ASSERT_NE(historyItem, nullptr);
     EXPECT_EQ(historyItem->GetItemLabelText(), "History");
     EXPECT_FALSE(historyItem->IsChecked());
+    // And More Views and Group Digits, both off at the first start.
+    for (const auto& [id, label] : {std::pair<int, const char*>{TallyvoxCalculatorMainFrame::ID_VIEW_MORE_VIEWS, "More Views"},
+                                    {TallyvoxCalculatorMainFrame::ID_GROUP_DIGITS, "Group Digits"}}) {
+        const wxMenuItem* item = menuBar->FindItem(id);
+        ASSERT_NE(item, nullptr) << label;
+        EXPECT_EQ(item->GetItemLabelText(), label);
+        EXPECT_TRUE(item->IsCheckable());
+        EXPECT_FALSE(item->IsChecked());
+    }
     const wxMenuItem* about = menuBar->FindItem(wxID_ABOUT);
     const wxMenuItem* help = menuBar->FindItem(wxID_HELP_CONTENTS);
     ASSERT_NE(about, nullptr);
