@@ -92,6 +92,9 @@ public:
     // Why the last call refused its line, where a reason is known (a name or
     // a literal that has no value in the type); after Success nothing.
     const Diagnosis& LastDiagnosis() const { return m_lastDiagnosis; }
+    // The notes of the last call that succeeded (Notes.h), in the order of
+    // the line; after any other outcome none.
+    const Notes& LastNotes() const { return m_names.notes; }
 
     // The answers that ans, ans2 ... name in the lines to come, newest first.
     const std::vector<Answer>& Answers() const { return m_names.answers; }

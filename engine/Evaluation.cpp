@@ -124,6 +124,7 @@ Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
     evaluation.floatValue = FloatView(value);
     evaluation.floatValueIsDouble = std::is_same<E, double>::value || sizeof(E) == 8;
     evaluation.bits = BitPattern(value);
+    evaluation.notes = solver.LastNotes();
     FormatViews(evaluation.Value(), out);
     return evaluation;
 }

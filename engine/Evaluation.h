@@ -4,6 +4,7 @@
 #define TALLYVOX_ENGINE_EVALUATION_H
 
 #include "EquationSolver.h"
+#include "Notes.h"
 #include "PrimitiveTypes.h"
 #include "Views.h"
 
@@ -33,6 +34,9 @@ struct Evaluation {
     // Why a syntax error's line was refused, where a reason is known
     // (ReasonText gives its text); otherwise Reason::None.
     Diagnosis diagnosis;
+    // On success, where C would not give this value or would say a word
+    // (Notes.h), in the order of the line; otherwise empty.
+    Notes notes;
     // On success the five views of the value. On a syntax error the Int text
     // is "Equation Error at:" and the Binary text the remainder; on division
     // by zero the Int text is "Division by zero", and for a line that is too

@@ -3,6 +3,7 @@
 #ifndef TALLYVOX_ENGINE_NAMESCOPE_H
 #define TALLYVOX_ENGINE_NAMESCOPE_H
 
+#include "Notes.h"
 #include "PrimitiveTypes.h"
 #include "Reasons.h"
 
@@ -26,6 +27,9 @@ struct NameScope {
     char const* line = nullptr;
     // The first refusal of the parse; None before it.
     Diagnosis diagnosis;
+    // The notes of the parse, as the operators, literals and names that C
+    // evaluates record them.
+    Notes notes;
 
     void Refuse(Diagnosis refusal)
     {

@@ -111,6 +111,7 @@ std::string EquationSolver::SolveWith(GrammarT const& grammar, std::string const
     }
     m_names.line = first;
     m_names.diagnosis = Diagnosis();
+    m_names.notes.clear();
     char const* const line = first;
     solving::BlankSkippingScanner scan(first, last);
     const match<nil_t> hit = (grammar[phoenix::var(local) = phoenix::arg1] >> !end_p).parse(scan);
