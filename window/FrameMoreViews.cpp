@@ -54,6 +54,8 @@ void TallyvoxCalculatorMainFrame::ShowMoreViews(bool shown)
     FitResultFields();
     if (IsShown())
         FixMinimumWidth();
+    if (shown)
+        MeasureFontSizesAgain();
 }
 
 void TallyvoxCalculatorMainFrame::GroupDigits(bool grouped)
@@ -67,6 +69,7 @@ void TallyvoxCalculatorMainFrame::GroupDigits(bool grouped)
         EvaluateExpression(m_calculator.Type());
     if (IsShown())
         FixMinimumWidth();
+    MeasureFontSizesAgain();
 }
 
 void TallyvoxCalculatorMainFrame::OnMoreViewsCommand(wxCommandEvent&)
