@@ -204,6 +204,15 @@ TEST_F(MoreViewsWindow, GroupedDigitsAreDrawnWithThinSpacesAndCopyPlainAsInput)
     driver->Retype(copied);
     EXPECT_EQ(driver->Results(), before);
 
+    // A view that is never grouped copies whole: the thin space U+2009 as
+    // the Char view shows it.
+    Pick("uInt", "32-bit", "0x2009");
+    const wxString character = "U+2009 " + thin + " e2 80 89";
+    EXPECT_EQ(Shown(tallyvox::charView), character);
+    PutOnClipboard("before");
+    DoubleClick(Field(tallyvox::charView));
+    EXPECT_EQ(ClipboardText(), character);
+
     // An error text is never grouped.
     driver->Retype("1234+");
     EXPECT_EQ(driver->Results().binary.Find(thin), wxNOT_FOUND);
