@@ -23,11 +23,16 @@
 // the five More views and groups the digits of all the texts; the five
 // fields are checked in their grouped form. With --bits: every group shown.
 //
-//   keystroke_bench [--iterations N] [--bits] [--more] [--after-switch] [--type NAME]...
+// With --at-start the groups of --bits and --more are shown from the start,
+// as the window remembers them (its settings), instead of by the menu after
+// it: the first keystroke is then the first one after a user's start.
+//
+//   keystroke_bench [--iterations N] [--bits] [--more] [--at-start] [--after-switch] [--type NAME]...
 // N timed steps per shape, default 300; --type chooses the types (i64, f32...).
 // The window's settings and history go to a temporary folder.
 #include "BitPanel.h"
 #include "Lines.h"
+#include "Settings.h"
 #include "TallyvoxCalculatorMainFrame.h"
 
 #include <wx/app.h>
@@ -235,6 +240,7 @@ int main(int argc, char** argv)
     bool bits = false;
     bool more = false;
     bool afterSwitch = false;
+    bool atStart = false;
     std::vector<PrimitiveType> chosen;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--iterations") == 0 && i + 1 < argc) {
@@ -245,11 +251,13 @@ int main(int argc, char** argv)
             bits = true;
         } else if (std::strcmp(argv[i], "--more") == 0) {
             more = true;
+        } else if (std::strcmp(argv[i], "--at-start") == 0) {
+            atStart = true;
         } else if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc
                    && tallyvox::PrimitiveTypeFromName(argv[i + 1])) {
             chosen.push_back(*tallyvox::PrimitiveTypeFromName(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: %s [--iterations N] [--bits] [--more] [--after-switch] [--type NAME]...\n",
+            std::fprintf(stderr, "usage: %s [--iterations N] [--bits] [--more] [--at-start] [--after-switch] [--type NAME]...\n",
                 argv[0]);
             return 2;
         }
@@ -275,15 +283,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    if (atStart) {
+        settings::Set(settings::bitsPanelShown, bits);
+        settings::Set(settings::moreViewsShown, more);
+        settings::Set(settings::digitsGrouped, more);
+    }
     auto* frame = new TallyvoxCalculatorMainFrame(nullptr, wxID_ANY, wxT("Tallyvox"), wxPoint(50, 50),
         wxSize(640, MacCalculatorMainFrame::preferredHeight), wxDEFAULT_FRAME_STYLE);
     frame->Show(true);
     Settle(300);
     BitPanel* panel = nullptr;
     if (bits) {
-        wxCommandEvent show(wxEVT_MENU, TallyvoxCalculatorMainFrame::ID_VIEW_BITS);
-        frame->ProcessWindowEvent(show);
-        Settle(300);
+        if (!atStart) {
+            wxCommandEvent show(wxEVT_MENU, TallyvoxCalculatorMainFrame::ID_VIEW_BITS);
+            frame->ProcessWindowEvent(show);
+            Settle(300);
+        }
         panel = dynamic_cast<BitPanel*>(frame->FindWindow(TallyvoxCalculatorMainFrame::ID_BIT_PANEL));
         if (panel == nullptr || !panel->IsShown()) {
             std::fprintf(stderr, "View > Bits showed no bit panel\n");
@@ -291,11 +306,13 @@ int main(int argc, char** argv)
         }
     }
     if (more) {
-        for (int id : {TallyvoxCalculatorMainFrame::ID_VIEW_MORE_VIEWS, TallyvoxCalculatorMainFrame::ID_GROUP_DIGITS}) {
-            wxCommandEvent show(wxEVT_MENU, id);
-            frame->ProcessWindowEvent(show);
+        if (!atStart) {
+            for (int id : {TallyvoxCalculatorMainFrame::ID_VIEW_MORE_VIEWS, TallyvoxCalculatorMainFrame::ID_GROUP_DIGITS}) {
+                wxCommandEvent show(wxEVT_MENU, id);
+                frame->ProcessWindowEvent(show);
+            }
+            Settle(300);
         }
-        Settle(300);
         digitsGrouped = true;
         const wxWindow* oct = frame->FindWindow(MacCalculatorMainFrame::ResultFieldId(tallyvox::octView));
         if (oct == nullptr || !oct->IsShown()) {

@@ -68,7 +68,63 @@ std::uint64_t BitPattern(E value)
     }
 }
 
+// The value as the views read it.
+template <typename Types>
+ViewValue ValueOf(typename Types::Value value)
+{
+    using E = typename Types::Value;
+    using I = typename Types::IntegerView;
+    ViewValue viewed;
+    viewed.type = PrimitiveTypeOf<Types>();
+    viewed.integerBits = static_cast<typename IntTraits<I>::Unsigned>(IntegerView<E, I>(value));
+    viewed.floatValue = FloatView(value);
+    viewed.floatValueIsDouble = std::is_same<E, double>::value || sizeof(E) == 8;
+    viewed.bits = BitPattern(value);
+    return viewed;
+}
+
 } // namespace
+
+std::optional<ViewValue> ValueOfKeptTexts(PrimitiveType type, const ResultTexts& kept)
+{
+    // The Binary text ends in the type's bit pattern, every bit of its width.
+    const std::string& binary = kept[binaryView];
+    const std::size_t digits = binary.rfind("0b");
+    const unsigned width = InfoOf(type).bits;
+    if (digits == std::string::npos || binary.size() - digits - 2 != width)
+        return std::nullopt;
+    std::uint64_t bits = 0;
+    for (std::size_t n = digits + 2; n < binary.size(); ++n) {
+        if (binary[n] != '0' && binary[n] != '1')
+            return std::nullopt;
+        bits = (bits << 1) | std::uint64_t(binary[n] - '0');
+    }
+    ViewValue value;
+    WithPrimitiveType(type, [&](auto types) {
+        using E = typename decltype(types)::Value;
+        E typed;
+        if constexpr (std::is_floating_point<E>::value) {
+            using Pattern = std::conditional_t<sizeof(E) == 8, std::uint64_t, std::uint32_t>;
+            const Pattern pattern = static_cast<Pattern>(bits);
+            std::memcpy(&typed, &pattern, sizeof typed);
+        } else {
+            typed = Store<E>(bits);
+        }
+        value = ValueOf<decltype(types)>(typed);
+    });
+    // Every text kept is the text of that value: an entry edited or damaged
+    // by hand has no value to derive other views from.
+    std::string text;
+    for (const ViewInfo& view : views) {
+        if (!view.keptInHistory)
+            continue;
+        text.clear();
+        FormatView(value, view.index, text);
+        if (text != kept[view.index])
+            return std::nullopt;
+    }
+    return value;
+}
 
 std::string FloatExponentText(const Evaluation& evaluation)
 {
@@ -94,7 +150,6 @@ template <typename Types>
 Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
 {
     using E = typename Types::Value;
-    using I = typename Types::IntegerView;
     Evaluation evaluation;
     evaluation.type = PrimitiveTypeOf<Types>();
     E value = E(0);
@@ -119,13 +174,13 @@ Evaluation EvaluateEquation(EquationSolver& solver, const std::string& equation)
         break;
     }
 
-    const I integerView = IntegerView<E, I>(value);
-    evaluation.integerBits = static_cast<typename IntTraits<I>::Unsigned>(integerView);
-    evaluation.floatValue = FloatView(value);
-    evaluation.floatValueIsDouble = std::is_same<E, double>::value || sizeof(E) == 8;
-    evaluation.bits = BitPattern(value);
+    const ViewValue viewed = ValueOf<Types>(value);
+    evaluation.integerBits = viewed.integerBits;
+    evaluation.floatValue = viewed.floatValue;
+    evaluation.floatValueIsDouble = viewed.floatValueIsDouble;
+    evaluation.bits = viewed.bits;
     evaluation.notes = solver.LastNotes();
-    FormatViews(evaluation.Value(), out);
+    FormatViews(viewed, out);
     return evaluation;
 }
 

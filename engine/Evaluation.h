@@ -9,6 +9,7 @@
 #include "Views.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tallyvox {
@@ -58,6 +59,12 @@ struct Evaluation {
     // The value as the views' formatters read it.
     ViewValue Value() const { return ViewValue{type, bits, integerBits, floatValue, floatValueIsDouble}; }
 };
+
+// The value whose texts of the views kept in history are `kept` in `type`
+// (a history entry's): its bit pattern read from the Binary text, and every
+// kept text that value's. The views not kept are derived from it. Nothing
+// for texts that are not one value's.
+std::optional<ViewValue> ValueOfKeptTexts(PrimitiveType type, const ResultTexts& kept);
 
 // On success the value of the Float text in exponent form, with the fewest
 // digits that read back as the same value ("-3.3333333333333335e+299"): what

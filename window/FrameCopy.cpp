@@ -7,6 +7,8 @@
 #include <wx/menu.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 void TallyvoxCalculatorMainFrame::ConnectCopyCommands()
 {
     for (wxStaticText* field : m_resultFields)
@@ -100,9 +102,13 @@ bool TallyvoxCalculatorMainFrame::CopyResult(const wxStaticText* field)
         if (!clipboard)
             return false;
         // Grouped digits are copied without their thin spaces: the copy
-        // reads back as input.
+        // reads back as input. A view never grouped keeps its text whole
+        // (the Char text of U+2009 shows the thin space itself).
         wxString text = m_resultFitter.FullText(field);
-        text.Replace(wxString::FromUTF8(groupSeparator), wxEmptyString);
+        const auto shown = std::find(m_resultFields.begin(), m_resultFields.end(), field);
+        if (shown != m_resultFields.end()
+            && tallyvox::views[std::size_t(shown - m_resultFields.begin())].grouping != tallyvox::DigitGrouping::None)
+            text.Replace(wxString::FromUTF8(groupSeparator), wxEmptyString);
         copied = wxTheClipboard->SetData(new wxTextDataObject(text));
     }
     // A copied result is a result the user wanted: its line is kept.

@@ -12,6 +12,9 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <array>
+#include <optional>
+
 namespace {
 
 // How often the shown history list looks for lines other programs kept.
@@ -106,13 +109,27 @@ void TallyvoxCalculatorMainFrame::OnHistoryContextMenu(wxDataViewEvent& event)
     const long index = m_historyList->CurrentEntry();
     if (index < 0)
         return;
+    const tallyvox::history::Entry entry = m_calculator.History().Entries()[std::size_t(index)];
+    // An entry keeps the texts of the Main views; the others are derived
+    // from its value, in its type. Copies are plain: no group separators.
+    const std::optional<tallyvox::ViewValue> value = tallyvox::ValueOfKeptTexts(entry.type, entry.texts);
+    tallyvox::ResultTexts texts;
+    std::array<bool, tallyvox::viewCount> has{};
+    for (const tallyvox::ViewInfo& view : tallyvox::views) {
+        if (view.keptInHistory) {
+            texts[view.index] = entry.texts[view.index];
+            has[view.index] = true;
+        } else if (value) {
+            has[view.index] = tallyvox::FormatView(*value, view.index, texts[view.index]);
+        }
+    }
     wxMenu menu;
     menu.Append(ID_HISTORY_COPY_LINE, _("Copy &Line"));
-    // An entry holds the texts of the views kept in history.
-    for (const tallyvox::ViewInfo& view : tallyvox::views)
-        if (view.keptInHistory)
-            menu.Append(HistoryCopyCommandId(view.index),
-                        wxString::Format(_("Copy %s"), wxString::FromUTF8(view.accessibleName)));
+    for (const tallyvox::ViewInfo& view : tallyvox::views) {
+        menu.Append(HistoryCopyCommandId(view.index),
+                    wxString::Format(_("Copy %s"), wxString::FromUTF8(view.accessibleName)));
+        menu.Enable(HistoryCopyCommandId(view.index), has[view.index]);
+    }
     menu.AppendSeparator();
     menu.Append(ID_HISTORY_DELETE, _("&Delete"));
     // The rows stay the entries they are while the menu is open.
@@ -121,7 +138,6 @@ void TallyvoxCalculatorMainFrame::OnHistoryContextMenu(wxDataViewEvent& event)
     m_historyWatch.Start(historyWatchMs);
     if (chosen == wxID_NONE)
         return;
-    const tallyvox::history::Entry entry = m_calculator.History().Entries()[std::size_t(index)];
     wxString text;
     if (chosen == ID_HISTORY_DELETE) {
         m_calculator.History().Remove(std::size_t(index));
@@ -132,7 +148,7 @@ void TallyvoxCalculatorMainFrame::OnHistoryContextMenu(wxDataViewEvent& event)
     if (chosen == ID_HISTORY_COPY_LINE)
         text = wxString::FromUTF8(entry.line);
     else
-        text = wxString::FromUTF8(entry.texts[tallyvox::views[std::size_t(chosen - ID_HISTORY_COPY_VIEW)].index]);
+        text = wxString::FromUTF8(texts[tallyvox::ViewIndex(chosen - ID_HISTORY_COPY_VIEW)]);
     wxClipboardLocker clipboard;
     if (!!clipboard)
         wxTheClipboard->SetData(new wxTextDataObject(text));

@@ -43,8 +43,8 @@ void TallyvoxCalculatorMainFrame::ShowMoreViews(bool shown)
     }
     // The fields were left alone while hidden: they show the value shown now.
     if (shown) {
-        if (m_showingResults && m_calculator.HasResults())
-            ShowMoreTexts(m_calculator.Result());
+        if (m_showingResults)
+            ShowShownAgain();
         else
             for (const tallyvox::ViewInfo& view : tallyvox::views)
                 if (view.group == tallyvox::ViewGroup::More)
@@ -54,6 +54,8 @@ void TallyvoxCalculatorMainFrame::ShowMoreViews(bool shown)
     FitResultFields();
     if (IsShown())
         FixMinimumWidth();
+    if (shown)
+        MeasureFontSizesAgain();
 }
 
 void TallyvoxCalculatorMainFrame::GroupDigits(bool grouped)
@@ -63,10 +65,11 @@ void TallyvoxCalculatorMainFrame::GroupDigits(bool grouped)
         return;
     m_digitsGrouped = grouped;
     m_resultFitter.SetGrouping(grouped ? groupSeparator : "");
-    if (m_showingResults && m_calculator.HasResults())
-        EvaluateExpression(m_calculator.Type());
+    if (m_showingResults)
+        ShowShownAgain();
     if (IsShown())
         FixMinimumWidth();
+    MeasureFontSizesAgain();
 }
 
 void TallyvoxCalculatorMainFrame::OnMoreViewsCommand(wxCommandEvent&)
@@ -79,6 +82,30 @@ void TallyvoxCalculatorMainFrame::OnGroupDigitsCommand(wxCommandEvent&)
 {
     GroupDigits(!m_digitsGrouped);
     settings::Set(settings::digitsGrouped, m_digitsGrouped);
+}
+
+void TallyvoxCalculatorMainFrame::ShowShownAgain()
+{
+    if (m_calculator.HasResults()) {
+        EvaluateExpression(m_calculator.Type());
+        return;
+    }
+    // The line was emptied by typing: the fields keep the last results, an
+    // error's texts (never grouped, and the More group empty) or a value's.
+    tallyvox::Evaluation shown;
+    if (!m_showingError) {
+        shown.status = tallyvox::SolveStatus::Success;
+        shown.type = m_shownValue.type;
+        shown.bits = m_shownValue.bits;
+        shown.integerBits = m_shownValue.integerBits;
+        shown.floatValue = m_shownValue.floatValue;
+        shown.floatValueIsDouble = m_shownValue.floatValueIsDouble;
+        tallyvox::FormatViews(m_shownValue, shown.texts);
+        ShowTexts(shown);
+    } else {
+        ShowMoreTexts(shown);
+        FitResultFields();
+    }
 }
 
 wxString TallyvoxCalculatorMainFrame::ShownText(tallyvox::ViewIndex view, const std::string& text, bool isValue) const

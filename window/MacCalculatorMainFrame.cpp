@@ -393,7 +393,17 @@ void MacCalculatorMainFrame::AfterFirstDrawing()
     // The font sizes that the longest result texts of every type need are
     // loaded now, while the window waits for input, one size per idle turn,
     // rather than on the keystroke that first shows such a text.
-    Bind(wxEVT_IDLE, &MacCalculatorMainFrame::MeasureFontSizesWhenIdle, this);
+    m_drawnOnce = true;
+    MeasureFontSizesAgain();
+}
+
+void MacCalculatorMainFrame::MeasureFontSizesAgain()
+{
+    m_resultFitter.PlanSizesAgain();
+    if (m_drawnOnce && !m_measuringWhenIdle) {
+        Bind(wxEVT_IDLE, &MacCalculatorMainFrame::MeasureFontSizesWhenIdle, this);
+        m_measuringWhenIdle = true;
+    }
 }
 
 void MacCalculatorMainFrame::MeasureFontSizesWhenIdle(wxIdleEvent& event)
@@ -401,8 +411,10 @@ void MacCalculatorMainFrame::MeasureFontSizesWhenIdle(wxIdleEvent& event)
     event.Skip();
     if (m_resultFitter.MeasureNextSize())
         event.RequestMore();
-    else
+    else {
         Unbind(wxEVT_IDLE, &MacCalculatorMainFrame::MeasureFontSizesWhenIdle, this);
+        m_measuringWhenIdle = false;
+    }
 }
 
 void MacCalculatorMainFrame::OnClose(wxCloseEvent& event)

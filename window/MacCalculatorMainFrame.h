@@ -124,6 +124,10 @@ protected:
     // Work that waits until the window has been drawn once, run from the
     // event loop after the first drawing: here, the minimum width.
     virtual void AfterFirstDrawing();
+    // Fields shown or texts grouped anew: the font sizes their longest texts
+    // need are loaded while the window waits for input, as after the first
+    // drawing, not on the next keystroke.
+    void MeasureFontSizesAgain();
 
 private:
     void BuildControls();
@@ -154,6 +158,8 @@ private:
     int m_fittedOverhead = 0;
     bool m_gaveWay = false; // whether items gave way at the last fitting
     bool m_refitPending = false;
+    bool m_drawnOnce = false;        // AfterFirstDrawing has run
+    bool m_measuringWhenIdle = false; // MeasureFontSizesWhenIdle is bound
 
 protected:
     ResultFieldFitter m_resultFitter;

@@ -302,8 +302,11 @@ bool ResultFieldFitter::MeasureNextSize()
     if (!m_sizesPlanned) {
         // The longest text of each field in every type, at the field's
         // width now; the types' binary texts, for one, have one length each.
+        // A hidden field has no width to fit to: it is planned when shown.
         m_sizesPlanned = true;
         for (const Field& managed : m_fields) {
+            if (!managed.field->IsShown())
+                continue;
             std::set<wxString> texts;
             for (const ExtremeText& shown : ExtremeTexts())
                 texts.insert(wxString::FromUTF8(

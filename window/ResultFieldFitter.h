@@ -69,6 +69,13 @@ public:
     // sizes: the first 64-digit binary text alone took 11 ms. Run from idle
     // time, one size a call, so that no keystroke waits for it.
     bool MeasureNextSize();
+    // The fields shown or the grouping changed: MeasureNextSize plans its
+    // fits again, for the texts the fields may show now.
+    void PlanSizesAgain()
+    {
+        m_sizesPlanned = false;
+        m_sizesToMeasure.clear();
+    }
 
     // The font size the field shows its text in now, in points.
     static double PointsOf(const wxStaticText* field);

@@ -229,6 +229,16 @@ void TallyvoxCalculatorMainFrame::PickType()
 void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType)
 {
     const tallyvox::Evaluation& evaluation = m_calculator.Result();
+    ShowTexts(evaluation);
+    m_showingResults = true;
+    m_showingError = evaluation.status != tallyvox::SolveStatus::Success;
+    m_shownValue = evaluation.Value();
+    ShowReason(&evaluation);
+    ShowEvaluationInBitPanel();
+}
+
+void TallyvoxCalculatorMainFrame::ShowTexts(const tallyvox::Evaluation& evaluation)
+{
     const tallyvox::ResultTexts& texts = evaluation.texts;
     // Results are shown literally: an "&" in a remainder is not a mnemonic.
     // The More group's fields are written, while they show, from their own
@@ -241,10 +251,6 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType)
     m_resultFitter.SetShortForm(m_floatResult, ShownText(tallyvox::floatView, texts[tallyvox::floatView], isValue),
                                 ShownText(tallyvox::floatView, tallyvox::FloatExponentText(evaluation), isValue));
     FitResultFields();
-    m_showingResults = true;
-    m_showingError = evaluation.status != tallyvox::SolveStatus::Success;
-    ShowReason(&evaluation);
-    ShowEvaluationInBitPanel();
 }
 
 void TallyvoxCalculatorMainFrame::AfterFirstDrawing()

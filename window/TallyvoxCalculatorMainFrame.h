@@ -213,6 +213,12 @@ private:
     wxString ShownText(tallyvox::ViewIndex view, const std::string& text, bool isValue) const;
     // Writes the shown fields of the More group from `evaluation`.
     void ShowMoreTexts(const tallyvox::Evaluation& evaluation);
+    // Writes the shown fields from `evaluation`, in the grouping of now.
+    void ShowTexts(const tallyvox::Evaluation& evaluation);
+    // The fields show again what they show, in the grouping and with the
+    // groups of now: the model's evaluation, or on a line emptied by typing
+    // the last results, which the fields keep (m_shownValue).
+    void ShowShownAgain();
 
     // The reason of a refused line in the row of the Float and uInt fields,
     // or the two fields again for any other evaluation (null: none).
@@ -252,6 +258,9 @@ private:
     bool m_showingResults = false;
     bool m_showingError = false;
     bool m_digitsGrouped = false;
+    // The value the fields show while they show one: on a line emptied since,
+    // whose evaluation is gone, they show it again from this.
+    tallyvox::ViewValue m_shownValue;
 };
 
 #endif

@@ -25,6 +25,7 @@ import collections
 import os
 import subprocess
 import sys
+import tempfile
 
 from CalculatorAtspi import (
     KIND_LIST,
@@ -45,6 +46,8 @@ from CalculatorAtspi import (
 from WaylandTest import Compositor
 
 MINIMUM_CONTRAST = 4.5
+# The accessible names of the More group's fields (View > More Views).
+MORE_FIELD_NAMES = ["Octal", "Character", "Bytes in memory", "Byte-swapped", "Shortest float"]
 
 
 def channel(value):
@@ -116,6 +119,9 @@ class ContrastChecks:
     theme = None
     dark = False
     display = "x11"
+    # Whether the View menu is opened with Alt+V (weston passes the keys
+    # xdotool sends on to the window, but Alt+V opens no menu there).
+    menus_by_keyboard = True
 
     def environment(self):
         return self.with_theme(dict(os.environ))
@@ -124,6 +130,14 @@ class ContrastChecks:
         environment.pop("GTK_THEME", None)
         if self.theme is not None:
             environment["GTK_THEME"] = self.theme
+        if self._testMethodName == "test_more_views_and_grouped_digits_are_readable" and not self.menus_by_keyboard:
+            # Both View items as the window remembers them.
+            saved = tempfile.TemporaryDirectory(prefix="tallyvox-contrast-")
+            self.addCleanup(saved.cleanup)
+            os.makedirs(os.path.join(saved.name, "tallyvox"))
+            with open(os.path.join(saved.name, "tallyvox", "tallyvox.conf"), "w") as settings:
+                settings.write("[View]\nMoreViews=1\nGroupDigits=1\n")
+            environment["XDG_CONFIG_HOME"] = saved.name
         return environment
 
     def focus_for_typing(self):
@@ -206,6 +220,39 @@ class ContrastChecks:
                 self.screenshot(f"theme-{theme}-{number + 1}.png")
 
 
+    def test_more_views_and_grouped_digits_are_readable(self):
+        # View > More Views and View > Group Digits, by the keyboard (on
+        # Wayland, remembered from the settings): the More group's fields and
+        # the grouped texts of all ten.
+        self.focus_for_typing()
+        equation = self.find_one("text", "Equation")
+        self.assertTrue(wait_until(lambda: equation.get_state_set().contains(Atspi.StateType.FOCUSED)))
+        octal = self.find_one("label", "Octal")
+        for mnemonic, item in (("m", "More Views"), ("g", "Group Digits")):
+            menu_item = self.find_one("check menu item", item)
+            if self.menus_by_keyboard:
+                key("alt+v")
+                self.assertTrue(wait_until(lambda: has_state(menu_item, Atspi.StateType.SHOWING)), "no View menu")
+                key(mnemonic)
+            self.assertTrue(wait_until(lambda: has_state(menu_item, Atspi.StateType.CHECKED)), item)
+        pump(0.3)
+        self.assertTrue(wait_until(lambda: has_state(octal, Atspi.StateType.SHOWING)), "no More group")
+        self.assertTrue(wait_until(lambda: equation.get_state_set().contains(Atspi.StateType.FOCUSED)))
+        xdotool("mousemove", "0", "0")
+        key("ctrl+a")
+        xdotool("type", "--delay", "50", "--", "0xDEADBEEF")
+        thin = "\u2009"
+        self.assertTrue(wait_until(lambda: text_of(octal) == thin.join(["033", "653", "337", "357"])), text_of(octal))
+        self.assertEqual(self.field_texts()["Int"], thin.join(["-559", "038", "737"]))
+        pump(0.3)
+        screen = Screen()
+        more = {name: self.find_one("label", name) for name in MORE_FIELD_NAMES}
+        for name, field in list(self.fields().items()) + list(more.items()):
+            self.assertTrue(text_of(field), name)
+            self.check_readable(screen, field, f"{name} field {text_of(field)!r}")
+        theme = self.display + "-" + (self.theme or "default").replace(":", "-").lower()
+        self.screenshot(f"theme-{theme}-more.png")
+
     def check_cells_readable(self, screen, grid):
         """The bit cells: every colour that fills an area (a cell of each field
         of a float, the gaps between groups) against the digits drawn on them."""
@@ -271,6 +318,7 @@ class OnWayland:
     shows it in its window on the X screen."""
 
     display = "wayland"
+    menus_by_keyboard = False
 
     @classmethod
     def setUpClass(cls):

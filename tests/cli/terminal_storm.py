@@ -89,6 +89,7 @@ class Storm:
         # The session turns marked pastes off as it gives the terminal
         # back: after that Ctrl+C and Ctrl+\ of the storm are signals again.
         given_back = [False, b""]
+        received = [0]
 
         def drain(wait):
             ready = select.select([fd], [], [], wait)[0]
@@ -99,12 +100,25 @@ class Storm:
                         return False
                     given_back[0] = given_back[0] or b"\x1b[?2004l" in given_back[1] + data
                     given_back[1] = data[-8:]
+                    received[0] += len(data)
                 except BlockingIOError:
                     return True
                 except OSError:
                     return False
                 ready = select.select([fd], [], [], 0)[0]
             return True
+
+        def drain_all(quiet):
+            # All that the session wrote, before its status is judged: as it
+            # ends on a key of the storm, its "marked pastes off" may be
+            # still unread when a Ctrl+C or Ctrl+\ sent after the key ends
+            # it. With the session gone, up to the end of its output; while
+            # it runs, until it has been quiet for `quiet` seconds.
+            deadline = time.monotonic() + 15
+            while time.monotonic() < deadline:
+                before = received[0]
+                if not drain(quiet) or (quiet and received[0] == before):
+                    return
 
         def send(data):
             while data:
@@ -133,6 +147,9 @@ class Storm:
                 break
         how = self.rng.choice(["ctrl-d", "quit", "close"])
         if not pid_done:
+            drain_all(0.1)
+            pid_done, status = os.waitpid(pid, os.WNOHANG)
+        if not pid_done:
             if how != "close":
                 # End an unfinished paste and a search, clear the line, leave.
                 send(b"\x1b[201~\x1b[C\x15" + (b"\x04" if how == "ctrl-d" else b":q\r"))
@@ -140,6 +157,8 @@ class Storm:
                 while not pid_done and time.monotonic() < deadline:
                     drain(0.05)
                     pid_done, status = os.waitpid(pid, os.WNOHANG)
+                if pid_done:
+                    drain_all(0)
             os.close(fd)  # the terminal goes away: SIGHUP
             deadline = time.monotonic() + 15
             while not pid_done and time.monotonic() < deadline:
@@ -151,6 +170,7 @@ class Storm:
                 self.failures.append("session %d hung (%s)" % (self.sessions, how))
                 return
         else:
+            drain_all(0)
             os.close(fd)
         # Ended by the storm: Ctrl+D on an empty line or :q (0), or the
         # terminal closed under it (SIGHUP, or the end of input: 0); after

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace tallyvox::test {
@@ -86,6 +87,41 @@ TEST(MoreViews, AreFormattedOnlyOnRequest)
             EXPECT_EQ(view.keptInHistory, view.group == ViewGroup::Main);
         }
     }
+}
+
+// A history entry keeps the Main views' texts; the value the others are
+// derived from is read back from them, in every type, NaN and the extremes
+// included, and not from texts that are not one value's.
+TEST(KeptTexts, GiveBackTheValueOrNothing)
+{
+    EquationSolver solver;
+    for (const PrimitiveTypeInfo& info : PrimitiveTypes()) {
+        for (const char* line : {"0", "-1", "65", "0.1", "-0.0", "0.0/0.0", "1e300*1e10", "1<<62", "-(1<<63)"}) {
+            const Evaluation evaluation = EvaluateEquation(solver, info.type, line);
+            if (evaluation.status != SolveStatus::Success)
+                continue;
+            SCOPED_TRACE(std::string(info.name) + " " + line);
+            const std::optional<ViewValue> value = ValueOfKeptTexts(info.type, evaluation.texts);
+            ASSERT_TRUE(value.has_value());
+            EXPECT_EQ(value->bits, evaluation.bits);
+            EXPECT_EQ(value->integerBits, evaluation.integerBits);
+            EXPECT_EQ(value->type, info.type);
+        }
+    }
+    const ResultTexts u32 = EvaluateEquation(solver, PrimitiveType::UInt32, "0xDEADBEEF").texts;
+    const auto damaged = [&](ViewIndex view, const std::string& text) {
+        ResultTexts texts = u32;
+        texts[view] = text;
+        return ValueOfKeptTexts(PrimitiveType::UInt32, texts).has_value();
+    };
+    EXPECT_TRUE(damaged(hexView, "0xdeadbeef"));
+    EXPECT_FALSE(damaged(hexView, "0xdeadbeee"));
+    EXPECT_FALSE(damaged(uintView, "+3735928558"));
+    EXPECT_FALSE(damaged(binaryView, "0b1101111010101101101111101110111"));   // 31 bits
+    EXPECT_FALSE(damaged(binaryView, "0b110111101010110110111110111011112"));  // not a bit
+    EXPECT_FALSE(damaged(binaryView, ""));
+    // The same texts in another type of the same width are not its value's.
+    EXPECT_FALSE(ValueOfKeptTexts(PrimitiveType::Float32, u32).has_value());
 }
 
 } // namespace

@@ -257,6 +257,81 @@ TEST_F(CalculatorWindow, HistoryListShowsEachValueInItsKindsViewWholeOrEndingInA
     EXPECT_EQ(ClipboardText(), exact);
 }
 
+// Picks the `item`-th item (1: Copy Line) of the context menu of row `row`
+// with the keyboard, after a right click on the row; what the clipboard then
+// holds ("(unchanged)" when nothing was copied).
+wxString CopyFromHistoryMenu(wxDataViewListCtrl* rows, int row, int item)
+{
+    PutOnClipboard("(unchanged)");
+    const wxRect cell = rows->GetItemRect(rows->RowToItem(row), rows->GetColumn(0));
+    EXPECT_FALSE(cell.IsEmpty());
+    wxTimer pressKeys;
+    pressKeys.Bind(wxEVT_TIMER, [item](wxTimerEvent&) {
+        wxUIActionSimulator simulator;
+        for (int n = 0; n < item; ++n) {
+            simulator.Char(WXK_DOWN);
+            wxMilliSleep(30);
+        }
+        simulator.Char(WXK_RETURN);
+    });
+    pressKeys.StartOnce(400);
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(rows->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2));
+    Settle(30);
+    simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+    WaitUntil([] { return ClipboardText() != "(unchanged)"; }, 3000);
+    return ClipboardText();
+}
+
+TEST_F(CalculatorWindow, HistoryListMenuCopiesEveryViewOfAnEntryPlainInItsType)
+{
+    // The views kept in the entry and those derived from its value, in the
+    // entry's type, whatever the window's type; plain while digits are
+    // grouped. The items follow the view table (Copy Line first); one that
+    // does not apply to the type is disabled, and the keys pass over it.
+    const std::int64_t now = std::int64_t(std::time(nullptr));
+    KeepElsewhere("0xDEADBEEF", tallyvox::PrimitiveType::UInt32, now - 2);
+    KeepElsewhere("0.1", tallyvox::PrimitiveType::Float32, now - 1);
+    wxCommandEvent group(wxEVT_MENU, TallyvoxCalculatorMainFrame::ID_GROUP_DIGITS);
+    frame->ProcessWindowEvent(group);
+    wxDataViewListCtrl* rows = ShowHistoryList(frame, *driver);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItemCount(), 2);
+    struct Copied {
+        const char* key; // the view's JSON key
+        const char* text[2]; // of the u32 entry and of the f32 one; null where it does not apply
+    };
+    const Copied expected[] = {
+        {"hex", {"0xdeadbeef", "0x0"}},
+        {"int", {"-559038737", "0"}},
+        {"float", {"3735928576.000000", "0.100000"}},
+        {"uint", {"+3735928559", "+0"}},
+        {"binary", {"0b11011110101011011011111011101111", "*Bitwise* binary: 0b00111101110011001100110011001101"}},
+        {"oct", {"033653337357", "0"}},
+        {"char", {"no character", "no character"}},
+        {"bytes", {"ef be ad de", "cd cc cc 3d"}},
+        {"swapped", {"0xefbeadde", "0xcdcccc3d"}},
+        {"shortest", {nullptr, "0.1"}},
+    };
+    ASSERT_EQ(std::size(expected), tallyvox::views.size());
+    for (int row = 0; row < 2; ++row) {
+        int item = 1;
+        for (const tallyvox::ViewInfo& view : tallyvox::views) {
+            ASSERT_STREQ(expected[view.index].key, view.jsonKey);
+            const char* text = expected[view.index].text[row];
+            if (text == nullptr)
+                continue;
+            ++item;
+            SCOPED_TRACE(testing::Message() << "row " << row << ", " << view.jsonKey);
+            EXPECT_EQ(CopyFromHistoryMenu(rows, row, item), text);
+        }
+    }
+    // Past the u32 entry's last item (Shortest, disabled): Delete.
+    CopyFromHistoryMenu(rows, 0, 11);
+    EXPECT_TRUE(WaitUntil([&] { return rows->GetItemCount() == 1; }, 2000));
+    EXPECT_EQ(rows->GetTextValue(0, 0), "0.1");
+}
+
 TEST_F(CalculatorWindow, HistoryListFollowsOtherProgramsAndTheRecall)
 {
     const std::int64_t now = std::int64_t(std::time(nullptr));

@@ -204,6 +204,15 @@ TEST_F(MoreViewsWindow, GroupedDigitsAreDrawnWithThinSpacesAndCopyPlainAsInput)
     driver->Retype(copied);
     EXPECT_EQ(driver->Results(), before);
 
+    // A view that is never grouped copies whole: the thin space U+2009 as
+    // the Char view shows it.
+    Pick("uInt", "32-bit", "0x2009");
+    const wxString character = "U+2009 " + thin + " e2 80 89";
+    EXPECT_EQ(Shown(tallyvox::charView), character);
+    PutOnClipboard("before");
+    DoubleClick(Field(tallyvox::charView));
+    EXPECT_EQ(ClipboardText(), character);
+
     // An error text is never grouped.
     driver->Retype("1234+");
     EXPECT_EQ(driver->Results().binary.Find(thin), wxNOT_FOUND);
@@ -213,6 +222,68 @@ TEST_F(MoreViewsWindow, GroupedDigitsAreDrawnWithThinSpacesAndCopyPlainAsInput)
     Pick("uInt", "32-bit", "0xDEADBEEF");
     EXPECT_EQ(Shown(tallyvox::hexView), "0xdeadbeef");
     EXPECT_EQ(Shown(tallyvox::octView), "033653337357");
+}
+
+TEST_F(MoreViewsWindow, AnEmptiedLinesResultsFollowGroupDigitsAndMoreViews)
+{
+    // The fields keep the last results when the line is emptied by typing;
+    // whatever they show follows the items chosen since.
+    Pick("Float", "64-bit", "1e6/3");
+    driver->EraseLine();
+    ASSERT_EQ(driver->EquationText(), "");
+    ASSERT_EQ(Shown(tallyvox::floatView), "333333.333333");
+    ToggleMoreViews();
+    EXPECT_EQ(Shown(tallyvox::shortestView), "333333.3333333333");
+    EXPECT_EQ(Shown(tallyvox::bytesView), "55 55 55 55 55 58 14 41");
+
+    Pick("uInt", "32-bit", "0xDEADBEEF");
+    driver->EraseLine();
+    ASSERT_EQ(driver->EquationText(), "");
+    const char* const plain[][2] = { // UTF-8
+        {"0xdeadbeef", "0xdead_beef"},
+        {"-559038737", "-559_038_737"},
+        {"+3735928559", "+3_735_928_559"},
+        {"3735928576.000000", "3_735_928_576.000000"},
+        {"0b11011110101011011011111011101111", "0b1101_1110_1010_1101_1011_1110_1110_1111"},
+        {"033653337357", "033_653_337_357"},
+        {"no character", "no character"},
+        {"ef be ad de", "ef be ad de"},
+        {"0xefbeadde", "0xefbe_adde"},
+        {"\xe2\x80\x94", "\xe2\x80\x94"},
+    };
+    const tallyvox::ViewIndex order[] = {tallyvox::hexView, tallyvox::intView, tallyvox::uintView,
+        tallyvox::floatView, tallyvox::binaryView, tallyvox::octView, tallyvox::charView, tallyvox::bytesView,
+        tallyvox::swappedView, tallyvox::shortestView};
+    const auto expectShown = [&](int grouped) {
+        for (std::size_t n = 0; n < std::size(order); ++n) {
+            wxString expected = wxString::FromUTF8(plain[n][grouped]);
+            expected.Replace("_", thin);
+            EXPECT_EQ(Shown(order[n]), expected) << "view " << order[n] << (grouped ? ", grouped" : "");
+        }
+    };
+    expectShown(0);
+    ToggleGrouping();
+    expectShown(1);
+    // Copied plain, as ever.
+    PutOnClipboard("before");
+    DoubleClick(Field(tallyvox::binaryView));
+    EXPECT_EQ(ClipboardText(), wxString::FromUTF8(plain[4][0]));
+    ToggleGrouping();
+    expectShown(0);
+
+    // Shown again on the emptied line, the group shows the kept value too.
+    ToggleMoreViews();
+    ToggleGrouping();
+    ToggleMoreViews();
+    expectShown(1);
+
+    // An error kept on an emptied line stays as it is, the group empty.
+    driver->Retype("1234+");
+    driver->EraseLine();
+    const ResultFields error = driver->Results();
+    ToggleGrouping();
+    EXPECT_EQ(driver->Results(), error);
+    EXPECT_EQ(Shown(tallyvox::octView), "");
 }
 
 TEST_F(MoreViewsWindow, BothItemsAreRememberedAcrossARestart)
