@@ -394,7 +394,9 @@ TEST(CliNotes, EndTheAnswerAndChangeNothingElse)
     EXPECT_EQ(first[0]["at"], 0);
     EXPECT_EQ(first[1]["kind"], "undefined");
     EXPECT_EQ(first[1]["at"], 4);
-    EXPECT_EQ(jsonWithNotes.OutLines()[3].substr(jsonWithNotes.OutLines()[3].size() - 15), "\"notes\": []}");
+    const std::string none = ", \"notes\": []}";
+    const std::string last = jsonWithNotes.OutLines()[3];
+    EXPECT_EQ(last.substr(last.size() - none.size()), none);
 }
 
 // The help and the manual page name the option and every kind of note

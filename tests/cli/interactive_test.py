@@ -674,7 +674,7 @@ class Interactive(unittest.TestCase):
         self.assertEqual(rows[binary + 3].strip(), "", terminal.text())
         # The note of the overflow goes with the key that ends it, and comes back.
         terminal.send("\x7f")
-        terminal.wait_for(lambda text: text.count("Note: ") == 1 and "i32> 075521474836\n" in text, "one note")
+        terminal.wait_for(lambda text: text.count("Note: ") == 1 and "i32> 0755+214748364\n" in text, "one note")
         terminal.send("7")
         terminal.wait_for(lambda text: text.count("Note: ") == 2, "two notes again")
         # Narrower than a note: each note stays one row, cut with an ellipsis.
