@@ -42,6 +42,8 @@ constexpr const char* commandHelp = R"(Commands:
                   list of @VIEW_NAMES@;
                   :views alone tells which show
   :group          group the digits of the results (again: ungroup)
+  :notes          hide the notes under the results, where C would not give
+                  the answer (again: show them; they show at the start)
   :help           show this help
   :q, :quit       leave (as Ctrl+D on an empty line does)
 Keys:
@@ -101,6 +103,20 @@ void Wrap(const std::string& text, unsigned width, std::size_t indent, std::vect
             rest.remove_prefix(1);
         first = false;
     }
+}
+
+// A note under the results, visible as a reason is: in the live rows one
+// row, cut with an ellipsis where it is wider than the terminal, so that a
+// line with notes takes one row more per note and no more; the scrollback
+// gets it whole, wrapped.
+void NoteRows(const Note& note, unsigned width, bool live, std::vector<std::string>& rows)
+{
+    const std::string text = texts::noteLabel + Visible(note.text);
+    if (!live || width < 2 || CountCharacters(text) <= width) {
+        Wrap(text, width, 2, rows);
+        return;
+    }
+    rows.push_back(text.substr(0, BytesOfCharacters(text, width - 1)) + "\u2026");
 }
 
 // The columns the terminal gives the character `c` as libedit shows it: C0
@@ -322,6 +338,7 @@ private:
 
     bool m_live;
     ViewChoice m_choice;
+    bool m_notes = true; // the notes show under the results (:notes)
     Calculator m_calculator;
     // How libedit shows the calculator's line (its control characters as
     // text, LineText); none when libedit's line is not known to be it.
@@ -768,6 +785,9 @@ bool Session::Command(const std::string& line)
     } else if (name == ":group") {
         m_choice.grouped = !m_choice.grouped;
         Print(m_choice.grouped ? "Digits grouped\n" : "Digits not grouped\n");
+    } else if (name == ":notes") {
+        m_notes = !m_notes;
+        Print(m_notes ? "Notes shown\n" : "Notes hidden\n");
     } else if (name == ":t" || name == ":type") {
         if (argument.empty())
             Print("The type is " + std::string(PrimitiveTypeName(m_calculator.Type())) + "; the types are "
@@ -788,7 +808,7 @@ std::vector<std::string> Session::LiveRows(unsigned width, bool live) const
     // An empty line has no results, and a command none to show.
     if (!m_calculator.HasResults() || m_calculator.Line()[0] == ':')
         return {};
-    return LiveView::Rows(m_calculator.Result(), width, live, m_choice);
+    return LiveView::Rows(m_calculator.Result(), width, live, m_choice, m_notes);
 }
 
 bool Session::Enter(const std::string& line)
@@ -957,7 +977,8 @@ const char* InteractiveHelp()
     return commandHelp;
 }
 
-std::vector<std::string> LiveView::Rows(const Evaluation& result, unsigned width, bool live, const ViewChoice& choice)
+std::vector<std::string> LiveView::Rows(const Evaluation& result, unsigned width, bool live, const ViewChoice& choice,
+    bool notes)
 {
     std::vector<std::string> rows;
     switch (result.status) {
@@ -977,6 +998,9 @@ std::vector<std::string> LiveView::Rows(const Evaluation& result, unsigned width
             }
             Wrap(row, width, 2, rows);
         }
+        if (notes)
+            for (const Note& note : result.notes)
+                NoteRows(note, width, live, rows);
         break;
     case SolveStatus::SyntaxError:
         Wrap(std::string(texts::equationError) + " " + Visible(result.remainder), width, 2, rows);

@@ -23,9 +23,11 @@ public:
     // the line as it is typed, where a Float text wider than the terminal
     // shows in exponent form (FloatExponentText); otherwise the whole texts,
     // as the scrollback gets them. `choice`: the views shown after the five
-    // and whether their digits are grouped.
+    // and whether their digits are grouped. `notes`: the evaluation's notes
+    // follow, a row "Note: text" each (in the live rows cut to the width
+    // with an ellipsis, in the scrollback wrapped).
     static std::vector<std::string> Rows(const Evaluation& evaluation, unsigned width, bool live = false,
-        const ViewChoice& choice = {});
+        const ViewChoice& choice = {}, bool notes = false);
     // A notice in place of the results, wrapped the same way.
     static std::vector<std::string> NoticeRows(const std::string& notice, unsigned width);
     // The names a Tab could complete to, in place of the results: in

@@ -105,6 +105,8 @@ void Printer::PrintJson(const std::string& equation, const Evaluation& result)
             PrintMoreJson(result);
         if (m_anatomy)
             PrintAnatomyJson(result);
+        if (m_notes)
+            PrintNotesJson(result);
         break;
     case SolveStatus::SyntaxError:
         JsonError(SolveStatus::SyntaxError);
@@ -175,6 +177,37 @@ void Printer::PrintAnatomyPlain(const Evaluation& result)
     }
 }
 
+// , "notes": [{"kind": CODE, "at": N, "text": TEXT}, ...]
+void Printer::PrintNotesJson(const Evaluation& result)
+{
+    m_text += ", \"notes\": [";
+    bool first = true;
+    for (const Note& note : result.notes) {
+        m_text += first ? "{\"kind\": " : ", {\"kind\": ";
+        first = false;
+        m_writer.Write(JsonCodeOf(note.kind));
+        m_text += ", \"at\": ";
+        char digits[24];
+        m_text.append(digits, std::to_chars(digits, digits + sizeof digits, note.at).ptr);
+        m_text += ", \"text\": ";
+        m_writer.Write(note.text);
+        m_text += '}';
+    }
+    m_text += ']';
+}
+
+// One line each, on the answer's stream. A note quotes the operator,
+// literal or name it is about: whatever the line held there is shown
+// visibly, so that a note stays one line and moves no cursor.
+void Printer::PrintNotesPlain(const Evaluation& result)
+{
+    for (const Note& note : result.notes) {
+        m_text += texts::noteLabel;
+        m_text += Visible(note.text);
+        m_text += '\n';
+    }
+}
+
 void Printer::PrintPlain(const std::string& equation, const Evaluation& result)
 {
     switch (result.status) {
@@ -192,6 +225,8 @@ void Printer::PrintPlain(const std::string& equation, const Evaluation& result)
         }
         if (m_anatomy)
             PrintAnatomyPlain(result);
+        if (m_notes)
+            PrintNotesPlain(result);
         break;
     case SolveStatus::SyntaxError:
         m_message = texts::equationError;

@@ -35,6 +35,12 @@ public:
     // plain texts have their digits grouped (--group).
     void ShowViews(const ViewChoice& choice) { m_choice = choice; }
 
+    // Whether each answer ends with its notes (--notes): where C would not
+    // give this answer, or only with a word said. Plain, one line
+    // "Note: text" each; in JSON a member "notes", an array of objects
+    // {"kind": CODE, "at": N, "text": TEXT}, empty when there are none.
+    void ShowNotes(bool show) { m_notes = show; }
+
 private:
     void JsonStart(const std::string& equation);
     void JsonError(SolveStatus status);
@@ -44,12 +50,15 @@ private:
     void PrintMoreJson(const Evaluation& result);
     void PrintAnatomyJson(const Evaluation& result);
     void PrintAnatomyPlain(const Evaluation& result);
+    void PrintNotesJson(const Evaluation& result);
+    void PrintNotesPlain(const Evaluation& result);
 
     EquationSolver m_solver;
     PrimitiveType m_type;
     bool m_json;
     bool m_caret;
     bool m_anatomy = false;
+    bool m_notes = false;
     ViewChoice m_choice;
     Output& m_output;
     std::string& m_text;

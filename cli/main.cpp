@@ -6,6 +6,7 @@
 #include "Interactive.h"
 #include "Limits.h"
 #include "LineReader.h"
+#include "Notes.h"
 #include "OptionParser.h"
 #include "Output.h"
 #include "Printer.h"
@@ -19,6 +20,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -27,7 +29,7 @@ using tallyvox::cli::LineReader;
 namespace {
 
 constexpr const char* usage
-    = "Usage: tallyvox-cli [-t|--type T] [--json] [--bits] [--views LIST] [--group] [-i] [EXPRESSION...]";
+    = "Usage: tallyvox-cli [-t|--type T] [--json] [--bits] [--views LIST] [--group] [--notes] [-i] [EXPRESSION...]";
 
 constexpr const char* helpText = R"(
 Evaluates C integer and float expressions the way the Tallyvox window does and
@@ -55,6 +57,7 @@ Options:
                  @VIEW_NAMES@
       --group    group the digits of the plain output for reading: Hex and
                  Binary in fours, decimal in threes (JSON is never grouped)
+      --notes    also tell where C would not give the answer (see below)
   -h, --help     show this help and exit
   -V, --version  show the version and exit
 
@@ -95,6 +98,17 @@ With --views each answer goes on with more views of the same bits, one line
   Label      JSON key   View
 @MORE_VIEWS@A view that does not apply to the type is "@NOT_APPLICABLE@", in JSON null. "bytes"
 in the list shows Bytes and Swapped.
+
+With --notes each answer ends with its notes, in the order of the line: where
+C itself would not give this answer, or would give it only with a word said
+(undefined behaviour, a value that wrapped, a floating-point exception, a
+literal C reads as octal). The value is the same with or without them. Plain:
+one line "@NOTE_LABEL@TEXT" per note; JSON: a last member
+  "notes": [{"kind": K, "at": N, "text": TEXT}, ...]
+in the object of every line that evaluates (an empty array when it has
+none), N the position of the operator, literal or name concerned, in
+characters from 0, and K one of
+@NOTE_KINDS@
 
 With --bits each answer goes on with what its bits mean, one line "Label: ..."
 or one JSON member per item, after the five texts:
@@ -143,31 +157,48 @@ std::string AnatomyRows(const tallyvox::AnatomyName (&names)[count])
     return rows;
 }
 
-// The JSON codes of the reasons, quoted, in the order of their table,
-// wrapped for the help: "unknown name", "wrong number of arguments", ...
-std::string ReasonCodes()
+// JSON codes, quoted and wrapped for the help: "unknown name", "wrong
+// number of arguments", ...
+std::string QuotedCodes(const std::vector<std::string_view>& codes)
 {
-    std::string codes = "  ";
+    std::string text = "  ";
     std::size_t column = 2;
-    for (const tallyvox::ReasonInfo& info : tallyvox::reasons) {
-        if (info.jsonCode.empty())
-            continue;
-        const std::string code = '"' + std::string(info.jsonCode) + '"';
+    for (const std::string_view jsonCode : codes) {
+        const std::string code = '"' + std::string(jsonCode) + '"';
         if (column > 2) {
-            codes += ',';
+            text += ',';
             ++column;
             if (column + 1 + code.size() > 76) {
-                codes += "\n  ";
+                text += "\n  ";
                 column = 2;
             } else {
-                codes += ' ';
+                text += ' ';
                 ++column;
             }
         }
-        codes += code;
+        text += code;
         column += code.size();
     }
-    return codes;
+    return text;
+}
+
+// The codes of the reasons, in the order of their table.
+std::string ReasonCodes()
+{
+    std::vector<std::string_view> codes;
+    for (const tallyvox::ReasonInfo& info : tallyvox::reasons)
+        if (!info.jsonCode.empty())
+            codes.push_back(info.jsonCode);
+    return QuotedCodes(codes);
+}
+
+// The kinds of the notes, in the order of their table.
+std::string NoteKinds()
+{
+    std::vector<std::string_view> codes;
+    for (const tallyvox::NoteKindInfo& info : tallyvox::noteKinds)
+        codes.push_back(info.jsonCode);
+    return QuotedCodes(codes);
 }
 
 // The help's table of the More group's views: label, JSON key, tool tip.
@@ -224,6 +255,8 @@ std::string Help()
     replace("@DEFAULT@", DefaultTypeName());
     replace("@REASON_LABEL@", tallyvox::texts::reasonLabel);
     replace("@REASON_CODES@", ReasonCodes());
+    replace("@NOTE_LABEL@", tallyvox::texts::noteLabel);
+    replace("@NOTE_KINDS@", NoteKinds());
     replace("@LIMIT@", std::to_string(tallyvox::maxEquationLength));
     replace("@KEPT@", std::to_string(tallyvox::cli::blockSize));
     replace("@ENTRIES@", std::to_string(tallyvox::history::maxEntries));
@@ -249,7 +282,7 @@ int main(int argc, char** argv)
     namespace commandline = tallyvox::commandline;
     const std::vector<commandline::Option> optionTable = {commandline::helpOption, commandline::versionOption,
         commandline::typeOption, {"json", 0, {}}, {"interactive", 'i', {}}, {"no-history", 0, {}}, {"bits", 0, {}},
-        {"views", 0, "a list of views"}, {"group", 0, {}}};
+        {"views", 0, "a list of views"}, {"group", 0, {}}, {"notes", 0, {}}};
     const std::optional<commandline::Arguments> options
         = commandline::Parse("tallyvox-cli", usage, optionTable, argc, argv);
     if (!options)
@@ -290,6 +323,7 @@ int main(int argc, char** argv)
     tallyvox::cli::Printer printer(type, json, output, isatty(STDERR_FILENO) == 1);
     printer.ShowAnatomy(options->Has("bits"));
     printer.ShowViews(choice);
+    printer.ShowNotes(options->Has("notes"));
     bool allGood = true;
 
     if (!lines.empty()) {

@@ -57,6 +57,24 @@ std::string Quoted(const std::string& text)
     return out + "\"";
 }
 
+std::string NotesValue(const std::vector<std::pair<std::string, std::size_t>>& notes)
+{
+    if (notes.empty())
+        return "none";
+    std::string value;
+    for (const auto& [kind, at] : notes)
+        value += (value.empty() ? "" : ",") + kind + "@" + std::to_string(at);
+    return value;
+}
+
+std::string NotesValue(const Notes& notes)
+{
+    std::vector<std::pair<std::string, std::size_t>> pairs;
+    for (const Note& note : notes)
+        pairs.emplace_back(std::string(JsonCodeOf(note.kind)), note.at);
+    return NotesValue(pairs);
+}
+
 namespace {
 
 const char* const errorCodes[] = {"syntax", "division by zero", "too long"};
@@ -204,12 +222,40 @@ private:
                 Fail("\"" + std::string(key) + "\" without error=syntax");
         if (seen.count("name") && !seen.count("reason"))
             Fail("\"name\" without reason");
+        if (seen.count("notes") && !error.empty())
+            Fail("\"notes\" beside an error: only a line that evaluates has notes");
+        if (const auto notes = c.Get("notes"))
+            CheckNotes(*notes);
         m_cases.push_back(std::move(c));
+    }
+
+    // "none", or kind@at pairs separated by commas, each kind a JSON code of
+    // the notes' table.
+    void CheckNotes(const std::string& value) const
+    {
+        if (value == "none")
+            return;
+        std::stringstream pairs(value);
+        for (std::string pair; std::getline(pairs, pair, ',');) {
+            const std::size_t atSign = pair.find('@');
+            const std::string kind = pair.substr(0, atSign);
+            bool known = false;
+            for (const NoteKindInfo& info : noteKinds)
+                known = known || kind == info.jsonCode;
+            if (!known)
+                Fail("unknown kind of note \"" + kind + "\"");
+            const std::string at = atSign == std::string::npos ? std::string() : pair.substr(atSign + 1);
+            if (at.empty() || at.find_first_not_of("0123456789") != std::string::npos)
+                Fail("a note is kind@position, not \"" + pair + "\"");
+        }
+        if (value.empty() || value.back() == ',')
+            Fail("a note is kind@position, not \"" + value + "\"");
     }
 
     void CheckKey(const std::string& key) const
     {
-        if (!ViewOfKey(key) && key != "error" && key != "remainder" && key != "reason" && key != "name")
+        if (!ViewOfKey(key) && key != "error" && key != "remainder" && key != "reason" && key != "name"
+            && key != "notes")
             Fail("unknown key \"" + key + "\"");
     }
 
@@ -403,6 +449,10 @@ std::vector<std::string> Compare(const Case& c, const Observed& observed, bool v
         std::optional<std::string> got;
         if (e.key == "remainder") {
             got = observed.remainder;
+        } else if (e.key == "notes") {
+            if (!observed.notes)
+                continue; // this front end gives no kinds and positions
+            got = observed.notes;
         } else if (e.key == "reason" || e.key == "name") {
             if (!observed.reason)
                 continue; // this front end gives no codes

@@ -21,7 +21,11 @@
 // "remainder" (with error=syntax), "reason" (with error=syntax: the code of
 // why the line was refused, as the JSON output's "reasonCode" gives it:
 // reason="unknown name"; reason="" for a refusal without one) and "name"
-// (with reason: the name or literal concerned). A More view that does not
+// (with reason: the name or literal concerned) and "notes" (for a line that
+// evaluates: the notes of the evaluation, in the order of the line, each as
+// its kind's JSON code and its position, "kind@at" separated by commas:
+// notes=undefined@10 or notes=octal@0,undefined@4; notes=none for a line
+// without notes; a case without the key checks no notes). A More view that does not
 // apply to the type is the bare word null (JSON's null, the plain output's
 // dash). A case gives any of them:
 // all five texts, a status, only some views. Without an error the line must
@@ -37,6 +41,7 @@
 #ifndef TALLYVOX_TESTS_CASES_CASEFILE_H
 #define TALLYVOX_TESTS_CASES_CASEFILE_H
 
+#include "Notes.h"
 #include "PrimitiveTypes.h"
 
 #include <cstddef>
@@ -44,6 +49,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tallyvox::test {
@@ -93,6 +99,11 @@ struct Observed {
     std::optional<std::string> reason;
     std::optional<std::string> name;
     std::string reasonText; // the reason's words, where the front end shows them
+    // For a line that evaluated, its notes as a "notes" key writes them
+    // (NotesValue), where the front end gives kinds and positions (the plain
+    // output gives the texts only), and their texts.
+    std::optional<std::string> notes;
+    std::vector<std::string> noteTexts;
     std::map<std::string, std::string> texts;  // by view key; the views a front end shows
 };
 
@@ -101,6 +112,11 @@ struct Observed {
 // as missing; with `viewsOnFailure` false the view keys of a failing case
 // are not compared (the command-line tool prints no views for a failure).
 std::vector<std::string> Compare(const Case& c, const Observed& observed, bool viewsOnFailure = true);
+
+// The value of a "notes" key for notes of these kinds (JSON codes) at these
+// positions: "undefined@10,wrapped@3", or "none".
+std::string NotesValue(const std::vector<std::pair<std::string, std::size_t>>& notes);
+std::string NotesValue(const Notes& notes);
 
 // The view key `key` names, or nullopt for the other keys.
 std::optional<std::size_t> ViewOfKey(const std::string& key);

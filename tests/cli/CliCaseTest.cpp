@@ -5,7 +5,9 @@
 // break in it goes on the command line instead. The cases that give a text
 // of a view of the More group run with "--views all": every view is then
 // printed, and one that does not apply is null (in plain output
-// notApplicableText), which a case file writes as null.
+// notApplicableText), which a case file writes as null. The cases that give
+// notes run with "--notes": the JSON object's last member is then "notes",
+// and the plain output's "Note: " lines after the views give the same texts.
 #include "CaseFile.h"
 #include "Evaluation.h"
 #include "TestProcess.h"
@@ -17,6 +19,8 @@
 #include <cctype>
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace tallyvox::test {
@@ -48,6 +52,12 @@ bool AsksMoreViews(const Case& c)
     return false;
 }
 
+// Whether a case gives the notes of its line, which only --notes prints.
+bool AsksNotes(const Case& c)
+{
+    return c.Get("notes").has_value();
+}
+
 // The views a run prints: the Main group's, and with --views all every one.
 bool Printed(const ViewInfo& view, bool more)
 {
@@ -61,7 +71,7 @@ void Report(const Case& c, const std::string& mode, const std::string& differenc
 }
 
 // What one JSON line of the tool says about the case `c`.
-Observed FromJson(const Case& c, const std::string& text, const std::string& mode, bool more)
+Observed FromJson(const Case& c, const std::string& text, const std::string& mode, bool more, bool notes)
 {
     Observed observed;
     Json object;
@@ -96,6 +106,29 @@ Observed FromJson(const Case& c, const std::string& text, const std::string& mod
                     && view.group != ViewGroup::Main)
                     observed.texts[view.jsonKey] = "null";
             }
+        if (notes) {
+            expectedKeys.push_back("notes");
+            const Json array = object.value("notes", Json());
+            if (!array.is_array()) {
+                Report(c, mode, "\"notes\" is not an array: " + text);
+            } else {
+                std::vector<std::pair<std::string, std::size_t>> pairs;
+                for (const Json& note : array) {
+                    std::vector<std::string> noteKeys;
+                    if (note.is_object())
+                        for (const auto& item : note.items())
+                            noteKeys.push_back(item.key());
+                    if (noteKeys != std::vector<std::string>{"kind", "at", "text"} || !note["kind"].is_string()
+                        || !note["at"].is_number_unsigned() || !note["text"].is_string()) {
+                        Report(c, mode, "a note is not {\"kind\": K, \"at\": N, \"text\": T}: " + note.dump());
+                        continue;
+                    }
+                    pairs.emplace_back(note["kind"].get<std::string>(), note["at"].get<std::size_t>());
+                    observed.noteTexts.push_back(note["text"].get<std::string>());
+                }
+                observed.notes = NotesValue(pairs);
+            }
+        }
     } else {
         observed.error = object.value("error", "(no error)");
         expectedKeys.push_back("error");
@@ -126,7 +159,9 @@ Observed FromJson(const Case& c, const std::string& text, const std::string& mod
 // What the plain output of the tool says: for a line that evaluated, a
 // "Label: text" line per view of the window's first start (with --views all,
 // per view), in the order of the view table.
-Observed FromPlainOut(const Case& c, const std::vector<std::string>& lines, std::size_t& next, bool more)
+// With --notes, a "Note: text" line per note follows.
+Observed FromPlainOut(const Case& c, const std::vector<std::string>& lines, std::size_t& next, bool more,
+    bool notes)
 {
     Observed observed;
     for (const ViewInfo& view : views) {
@@ -142,6 +177,9 @@ Observed FromPlainOut(const Case& c, const std::vector<std::string>& lines, std:
         if (view.group != ViewGroup::Main && observed.texts[view.jsonKey] == notApplicableText)
             observed.texts[view.jsonKey] = "null";
     }
+    const std::string label = texts::noteLabel;
+    while (notes && next < lines.size() && lines[next].rfind(label, 0) == 0)
+        observed.noteTexts.push_back(lines[next++].substr(label.size()));
     return observed;
 }
 
@@ -179,13 +217,30 @@ bool FitsOnStandardInput(const std::string& line)
     return line.find_first_of("\n\r") == std::string::npos;
 }
 
-// The options of a run: the type, and --views all where `more`.
-std::vector<std::string> Options(const std::string& type, bool more)
+// The options of a run: the type, --views all where `more` and --notes
+// where `notes`.
+std::vector<std::string> Options(const std::string& type, bool more, bool notes)
 {
     std::vector<std::string> options{"-t", type};
     if (more)
         options.insert(options.end(), {"--views", "all"});
+    if (notes)
+        options.push_back("--notes");
     return options;
+}
+
+// The plain output's notes are the JSON output's texts, in the same order.
+void CheckNoteTexts(const Case& c, const std::string& mode, const Observed& plain, const Observed& json)
+{
+    if (plain.noteTexts != json.noteTexts) {
+        std::string both;
+        for (const auto* texts : {&plain.noteTexts, &json.noteTexts}) {
+            both += both.empty() ? "" : ", in JSON";
+            for (const std::string& text : *texts)
+                both += " " + Quoted(text);
+        }
+        Report(c, mode, "notes" + both);
+    }
 }
 
 std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second)
@@ -195,7 +250,7 @@ std::vector<std::string> Joined(std::vector<std::string> first, const std::vecto
 }
 
 // The cases of one type that go on standard input, through one JSON and one plain run.
-void RunOnStandardInput(const std::vector<const Case*>& cases, bool more)
+void RunOnStandardInput(const std::vector<const Case*>& cases, bool more, bool notes)
 {
     if (cases.empty())
         return;
@@ -204,30 +259,34 @@ void RunOnStandardInput(const std::vector<const Case*>& cases, bool more)
     for (const Case* c : cases)
         input += c->line + "\n";
 
-    const ProgramRun json = RunCli(Joined({"--json"}, Options(type, more)), input);
+    const ProgramRun json = RunCli(Joined({"--json"}, Options(type, more, notes)), input);
     const std::vector<std::string> jsonLines = json.OutLines();
     ASSERT_EQ(jsonLines.size(), cases.size()) << cases.front()->file << " in " << type << ": " << json.err;
     EXPECT_EQ(json.err, "") << type;
     std::vector<bool> evaluated;
     std::vector<std::string> reasonTexts;
+    std::vector<Observed> jsonObserved;
     bool allEvaluated = true;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const Observed observed = FromJson(*cases[i], jsonLines[i], "--json", more);
+        const Observed observed = FromJson(*cases[i], jsonLines[i], "--json", more, notes);
         Check(*cases[i], observed, "--json", true);
         evaluated.push_back(observed.error.empty());
         reasonTexts.push_back(observed.reasonText);
+        jsonObserved.push_back(observed);
         allEvaluated = allEvaluated && observed.error.empty();
     }
     EXPECT_EQ(json.status, allEvaluated ? 0 : 1) << type;
 
     // The plain run: blocks of view lines and messages, in the order of the
     // lines, told apart by what the JSON run said of each line.
-    const ProgramRun plain = RunCli(Options(type, more), input);
+    const ProgramRun plain = RunCli(Options(type, more, notes), input);
     const std::vector<std::string> out = plain.OutLines(), err = Lines(plain.err);
     std::size_t nextOut = 0, nextErr = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         if (evaluated[i]) {
-            Check(*cases[i], FromPlainOut(*cases[i], out, nextOut, more), "plain", false);
+            const Observed observed = FromPlainOut(*cases[i], out, nextOut, more, notes);
+            Check(*cases[i], observed, "plain", false);
+            CheckNoteTexts(*cases[i], "plain", observed, jsonObserved[i]);
         } else if (nextErr < err.size()) {
             const Observed observed = FromPlainError(err, nextErr);
             Check(*cases[i], observed, "plain", false);
@@ -247,17 +306,19 @@ void RunOnStandardInput(const std::vector<const Case*>& cases, bool more)
 void RunOnCommandLine(const Case& c)
 {
     const std::string type(PrimitiveTypeName(c.type));
-    const bool more = AsksMoreViews(c);
-    const ProgramRun json = RunCli(Joined(Joined({"--json"}, Options(type, more)), {"--", c.line}));
+    const bool more = AsksMoreViews(c), notes = AsksNotes(c);
+    const ProgramRun json = RunCli(Joined(Joined({"--json"}, Options(type, more, notes)), {"--", c.line}));
     const std::vector<std::string> lines = json.OutLines();
     ASSERT_EQ(lines.size(), 1u) << c.Where() << ": " << json.out << json.err;
-    const Observed observed = FromJson(c, lines[0], "--json, on the command line", more);
+    const Observed observed = FromJson(c, lines[0], "--json, on the command line", more, notes);
     Check(c, observed, "--json, on the command line", true);
 
-    const ProgramRun plain = RunCli(Joined(Options(type, more), {"--", c.line}));
+    const ProgramRun plain = RunCli(Joined(Options(type, more, notes), {"--", c.line}));
     std::size_t next = 0;
     if (observed.error.empty()) {
-        Check(c, FromPlainOut(c, plain.OutLines(), next, more), "plain, on the command line", false);
+        const Observed plainObserved = FromPlainOut(c, plain.OutLines(), next, more, notes);
+        Check(c, plainObserved, "plain, on the command line", false);
+        CheckNoteTexts(c, "plain, on the command line", plainObserved, observed);
         EXPECT_EQ(next, plain.OutLines().size()) << c.Where();
     } else {
         const std::vector<std::string> err = Lines(plain.err);
@@ -282,17 +343,18 @@ TEST_P(CliCaseFiles, GiveTheirTextsInBothOutputs)
     } catch (const MalformedCases& malformed) {
         FAIL() << malformed.what();
     }
-    // By type, and apart the cases that need --views all.
-    std::map<std::pair<PrimitiveType, bool>, std::vector<const Case*>> byRun;
+    // By type, and apart the cases that need --views all or --notes.
+    std::map<std::tuple<PrimitiveType, bool, bool>, std::vector<const Case*>> byRun;
     for (const Case& c : cases) {
         if (FitsOnStandardInput(c.line))
-            byRun[{c.type, AsksMoreViews(c)}].push_back(&c);
+            byRun[{c.type, AsksMoreViews(c), AsksNotes(c)}].push_back(&c);
         else
             RunOnCommandLine(c);
     }
     for (const auto& [run, runCases] : byRun) {
-        SCOPED_TRACE(std::string(PrimitiveTypeName(run.first)) + (run.second ? " --views all" : ""));
-        RunOnStandardInput(runCases, run.second);
+        const auto [type, more, notes] = run;
+        SCOPED_TRACE(std::string(PrimitiveTypeName(type)) + (more ? " --views all" : "") + (notes ? " --notes" : ""));
+        RunOnStandardInput(runCases, more, notes);
     }
 }
 

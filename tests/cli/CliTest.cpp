@@ -333,6 +333,92 @@ TEST(CliViews, AnUnknownNameIsAUsageErrorThatListsTheViews)
     EXPECT_NE(help.out.find("  :group          group the digits"), std::string::npos) << help.out;
 }
 
+// --notes ends each answer with its notes: plain, "Note: " lines after the
+// views and the --bits items; in JSON a last member "notes", empty where
+// there are none. Without the notes' lines and member, the output is the
+// output without the option, failures and exit status included. The kinds
+// and positions of every case are in tests/cases/notes.cases.
+TEST(CliNotes, EndTheAnswerAndChangeNothingElse)
+{
+    const std::string input = "0755+2147483647\n1+\n5/0\n7\n";
+    const std::vector<std::string> options{"--bits", "--views", "oct"};
+    const CliRun plain = RunCli(options, input);
+    std::vector<std::string> withNotes = options;
+    withNotes.push_back("--notes");
+    const CliRun plainNotes = RunCli(withNotes, input);
+    std::string others;
+    std::vector<std::string> noteTexts;
+    const std::string label = tallyvox::texts::noteLabel;
+    for (const std::string& line : plainNotes.OutLines()) {
+        if (line.rfind(label, 0) == 0)
+            noteTexts.push_back(line.substr(label.size()));
+        else
+            others += line + "\n";
+    }
+    EXPECT_EQ(others, plain.out);
+    EXPECT_EQ(plainNotes.err, plain.err);
+    EXPECT_EQ(plainNotes.status, plain.status);
+    // The first answer's two notes follow its last item, the lowest set bit.
+    const std::vector<std::string> lines = plainNotes.OutLines();
+    ASSERT_GE(lines.size(), 11u) << plainNotes.out;
+    EXPECT_EQ(lines[8].rfind("Lowest set bit: ", 0), 0u) << plainNotes.out;
+    EXPECT_EQ(lines[9].rfind(label, 0), 0u) << plainNotes.out;
+    EXPECT_EQ(lines[10].rfind(label, 0), 0u) << plainNotes.out;
+
+    std::vector<std::string> jsonOptions = options, jsonNotes = withNotes;
+    jsonOptions.push_back("--json");
+    jsonNotes.push_back("--json");
+    const CliRun json = RunCli(jsonOptions, input);
+    const CliRun jsonWithNotes = RunCli(jsonNotes, input);
+    ASSERT_EQ(json.OutLines().size(), 4u);
+    ASSERT_EQ(jsonWithNotes.OutLines().size(), 4u);
+    EXPECT_EQ(jsonWithNotes.status, json.status);
+    std::vector<std::string> jsonTexts;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string before = json.OutLines()[i];
+        const std::string after = jsonWithNotes.OutLines()[i];
+        if (!ParseLine(before)["ok"].get<bool>()) {
+            EXPECT_EQ(after, before); // a failure has no notes
+            continue;
+        }
+        const std::string head = before.substr(0, before.size() - 1) + ", \"notes\": [";
+        ASSERT_EQ(after.substr(0, head.size()), head) << after;
+        const auto object = ParseLine(after);
+        for (const auto& note : object["notes"])
+            jsonTexts.push_back(note["text"].get<std::string>());
+    }
+    EXPECT_EQ(jsonTexts, noteTexts);
+    const auto first = ParseLine(jsonWithNotes.OutLines()[0])["notes"];
+    ASSERT_EQ(first.size(), 2u) << jsonWithNotes.OutLines()[0];
+    EXPECT_EQ(first[0]["kind"], "octal");
+    EXPECT_EQ(first[0]["at"], 0);
+    EXPECT_EQ(first[1]["kind"], "undefined");
+    EXPECT_EQ(first[1]["at"], 4);
+    const std::string none = ", \"notes\": []}";
+    const std::string last = jsonWithNotes.OutLines()[3];
+    EXPECT_EQ(last.substr(last.size() - none.size()), none);
+}
+
+// The help and the manual page name the option and every kind of note
+// (the engine's table), and the JSON member's form.
+TEST(CliNotes, HelpAndManualPageNameEveryKind)
+{
+    const std::string help = RunCli({"--help"}).out;
+    EXPECT_NE(help.find("  --notes "), std::string::npos) << help;
+    EXPECT_NE(help.find("[--notes]"), std::string::npos) << help;
+    EXPECT_NE(help.find("\"notes\": [{\"kind\": K, \"at\": N, \"text\": TEXT}, ...]"), std::string::npos) << help;
+    EXPECT_NE(help.find(std::string("\"") + tallyvox::texts::noteLabel + "TEXT\""), std::string::npos) << help;
+    EXPECT_NE(help.find("  :notes "), std::string::npos) << help; // the session's command
+    const std::string manual = ReadFile(TALLYVOX_CLI_MAN_PAGE);
+    for (const tallyvox::NoteKindInfo& info : tallyvox::noteKinds) {
+        EXPECT_NE(help.find("\"" + std::string(info.jsonCode) + "\""), std::string::npos) << info.jsonCode;
+        std::string roff(info.jsonCode);
+        for (std::size_t at = 0; (at = roff.find('-', at)) != std::string::npos; at += 2)
+            roff.replace(at, 1, "\\-");
+        EXPECT_NE(manual.find("\n.B " + roff + "\n"), std::string::npos) << roff;
+    }
+}
+
 } // namespace
 
 // Each line that evaluates is the next line's ans (ans2 ... ans9 the older

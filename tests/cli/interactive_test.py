@@ -661,6 +661,57 @@ class Interactive(unittest.TestCase):
         terminal.send("\x04")
         self.assertEqual(terminal.finish(), 0)
 
+    def test_notes_show_under_the_results_one_row_each_and_whole_after_enter(self):
+        terminal = self.start()
+        # Two notes (octal, then undefined), one row each under the five.
+        line = "0755+2147483647"
+        terminal.send(line)
+        terminal.wait_for(lambda text: text.count("Note: ") == 2, "two notes")
+        binary = terminal.row_of("Binary: ")
+        rows = terminal.text().split("\n")
+        self.assertTrue(rows[binary + 1].startswith("Note: "), terminal.text())
+        self.assertTrue(rows[binary + 2].startswith("Note: "), terminal.text())
+        self.assertEqual(rows[binary + 3].strip(), "", terminal.text())
+        # The note of the overflow goes with the key that ends it, and comes back.
+        terminal.send("\x7f")
+        terminal.wait_for(lambda text: text.count("Note: ") == 1 and "i32> 0755+214748364\n" in text, "one note")
+        terminal.send("7")
+        terminal.wait_for(lambda text: text.count("Note: ") == 2, "two notes again")
+        # Narrower than a note: each note stays one row, cut with an ellipsis.
+        notes = subprocess.run([CLI, "--notes", line], capture_output=True, text=True, timeout=TIMEOUT).stdout
+        texts = [row for row in notes.split("\n") if row.startswith("Note: ")]
+        self.assertEqual(len(texts), 2, notes)
+        width = min(len(text) for text in texts) - 5
+        terminal.resize(width, 24)
+        os.kill(terminal.pid, signal.SIGWINCH)
+        terminal.send(" ")  # the next key redraws at the new width
+        terminal.wait_for(lambda text: sum(row.endswith("\u2026") for row in text.split("\n")) == 2, "cut notes")
+        rows = terminal.text().split("\n")
+        cut = [number for number, row in enumerate(rows) if row.startswith("Note: ")]
+        self.assertEqual(len(cut), 2, terminal.text())
+        self.assertEqual(cut[1], cut[0] + 1, terminal.text())
+        for number, text in zip(cut, texts):
+            self.assertEqual(rows[number], text[:width - 1] + "\u2026")
+        self.assertEqual(sum("i32> " in row for row in rows), 1, terminal.text())
+        # Enter prints them whole into the scrollback, wrapped at spaces.
+        terminal.send("\r")
+        terminal.wait_for(lambda text: text.rstrip().endswith("i32>"), "a fresh prompt")
+        joined = " ".join(row.strip() for row in terminal.text().split("\n"))
+        for text in texts:
+            self.assertIn(text, joined)
+        # :notes hides them, and shows them again.
+        terminal.send(":notes\r")
+        terminal.wait_text("Notes hidden")
+        terminal.send("2147483647+1")
+        terminal.wait_text("Binary: 0b1000")
+        self.assertEqual(terminal.text().split("i32> 2147483647+1")[-1].count("Note: "), 0)
+        terminal.send("\x15:notes\r")
+        terminal.wait_text("Notes shown")
+        terminal.send("2147483647+1")
+        terminal.wait_for(lambda text: "Note: " in text.split("i32> 2147483647+1")[-1], "the note again")
+        terminal.send("\x15\x04")
+        self.assertEqual(terminal.finish(), 0)
+
     def test_help_lists_the_names_from_the_table(self):
         terminal = self.start(columns=100, rows=400)
         terminal.send(":help\r")

@@ -17,7 +17,7 @@ Observed Observe(const Evaluation& evaluation)
 {
     Observed observed;
     switch (evaluation.status) {
-    case SolveStatus::Success: break;
+    case SolveStatus::Success: observed.notes = NotesValue(evaluation.notes); break;
     case SolveStatus::SyntaxError:
         observed.error = "syntax";
         observed.remainder = evaluation.remainder;
@@ -95,6 +95,10 @@ TEST(CaseFileFormat, NamesTheFileAndLineOfAFault)
         {"i32 \"1/0\" error=\"division by zero\" reason=\"\"\n", ":1: \"reason\" without error=syntax"},
         {"i32 \"x\" error=syntax name=x\n", ":1: \"name\" without reason"},
         {"i32 \"1\"\n", ":1: a case is"},
+        {"i32 \"1/0\" error=\"division by zero\" notes=none\n", ":1: \"notes\" beside an error"},
+        {"i32 \"2147483647+1\" notes=overflows@10\n", ":1: unknown kind of note \"overflows\""},
+        {"i32 \"2147483647+1\" notes=undefined@10,\n", ":1: a note is kind@position"},
+        {"i32 \"2147483647+1\" notes=undefined\n", ":1: a note is kind@position"},
         {"columns i32:int u8:uint\n\"1\" 1 +1\n\"2\" 2\nend\n", ":3: the row has 1 values for 2 columns"},
         {"columns i32:int\n\"1\" 1\n", ":2: the table started at line 1 has no \"end\""},
         {"i32 $x int=1\n", ":1: no text named \"x\""},
