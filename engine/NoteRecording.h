@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -369,6 +370,17 @@ F Raising(F a, F b, Op op, unsigned& raised)
     asm volatile("" : "+x"(result));
     raised = _mm_getcsr() & (invalidException | divideByZeroException | overflowException | underflowException);
     _mm_setcsr(saved);
+    // Of two NaN operands the first one's, quieted, as x86-64's instruction
+    // gives it with the left operand first, and as the math functions pass
+    // NaNs through: whichever order the compiler chose.
+    if (std::isnan(a) && std::isnan(result)) {
+        using Bits = std::conditional_t<sizeof(F) == 8, std::uint64_t, std::uint32_t>;
+        constexpr Bits quiet = Bits(1) << (std::numeric_limits<F>::digits - 2);
+        Bits bits;
+        std::memcpy(&bits, &a, sizeof bits);
+        bits |= quiet;
+        std::memcpy(&result, &bits, sizeof bits);
+    }
     return result;
 }
 
