@@ -99,8 +99,11 @@ void TallyvoxCalculatorMainFrame::ShowNotes(const tallyvox::Evaluation* evaluati
         gtk_label_set_xalign(label, 0);
         gtk_label_set_yalign(label, 0.5);
         accessibility::NameControl(m_notesLine, wxT("Notes"));
-        // The field the notes are about is described by them.
+        // The field the notes are about is described by them. The toolkit
+        // tells no one of a description's first setting: the field's own
+        // (its tool tip) is set first, so that the notes are told.
         accessibility::RelateDescription(m_notesLine, m_equationText);
+        accessibility::DescribeControl(m_equationText, m_equationText->GetToolTipText());
     }
     if (!text.empty()) {
         m_notesLine->SetLabelText(text);

@@ -176,6 +176,8 @@ class ContrastChecks:
             ("1*(2+3", {"Int": "Equation Error at:", "Binary": "*(2+3"}),
             # With the reason in the row of the Float and uInt fields.
             ("sqr(2)", {"Int": "Equation Error at:", "Binary": "sqr(2)"}),
+            # With a note in the strip at the bottom.
+            ("2147483647+1", {"Int": "-2147483648"}),
         ]
         # No control is drawn in its hover state. (The caret blinks in the
         # text's colour.)
@@ -198,6 +200,11 @@ class ContrastChecks:
                 self.assertEqual(has_state(reason, Atspi.StateType.SHOWING), line == "sqr(2)")
                 if line == "sqr(2)":
                     self.check_readable(screen, reason, f"reason {text_of(reason)!r}")
+                if line == "2147483647+1":
+                    notes = wait_until(lambda: self.find("label", "Notes"))
+                    self.assertIsNotNone(notes, "no notes")
+                    self.assertTrue(wait_until(lambda: has_state(notes, Atspi.StateType.SHOWING)))
+                    self.check_readable(screen, notes, f"notes {text_of(notes)!r}")
                 if number == 0:
                     self.check_readable(screen, self.find_one("label", TYPE_LABEL), TYPE_LABEL)
                     for name in (WIDTH_LIST, KIND_LIST):
