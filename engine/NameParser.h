@@ -208,6 +208,17 @@ private:
         const std::array<T, 3>& arguments, T value)
     {
         if constexpr (std::is_floating_point<T>::value) {
+            if constexpr (std::is_same<T, float>::value) {
+                // A double answer is converted to float, as C converts a double variable.
+                if (name.role == NameRole::Answer && InfoOf(scope.answers[name.answer].type).bits == 64) {
+                    double answer;
+                    std::memcpy(&answer, &scope.answers[name.answer].bits, sizeof answer);
+                    const unsigned raised = NarrowingExceptions(answer);
+                    if (raised != 0)
+                        notes::NoteFloatExceptions(scope, at, spelling, raised, false, "");
+                    return;
+                }
+            }
             if (name.role != NameRole::FloatCall)
                 return;
             unsigned raised = 0;
@@ -217,11 +228,7 @@ private:
                     FloatArguments<float> narrowed{};
                     for (unsigned i = 0; i < name.arity && i < narrowed.size(); ++i) {
                         narrowed[i] = DoubleToFloat(arguments[i]);
-                        if (std::isinf(narrowed[i]) && std::isfinite(arguments[i]))
-                            raised |= overflowException;
-                        else if (std::fabs(narrowed[i]) < std::numeric_limits<float>::min()
-                            && static_cast<double>(narrowed[i]) != arguments[i] && !std::isnan(arguments[i]))
-                            raised |= underflowException;
+                        raised |= NarrowingExceptions(arguments[i]);
                     }
                     raised |= FloatFunctionExceptions<float>(name.floatFunction, narrowed, DoubleToFloat(value));
                     notes::NoteFloatExceptions(scope, at, spelling, raised, false, "outside its domain");
@@ -255,7 +262,16 @@ private:
             case NameRole::IntegerCall: {
                 const integer_functions::Argument x = integer_functions::Convert(arguments[0], name.parameter);
                 const std::string what = std::string(spelling) + "(" + notes::Decimal(arguments[0]) + ")";
-                if (name.integerFunction == IntegerFunction::Abs
+                // An argument out of the range of a signed parameter (abs's
+                // int) is converted as implementation-defined.
+                if (name.parameter.width != 0 && name.parameter.isSigned
+                    && integer_functions::Extend(x.bits, x.width, true) != integer_functions::Value64(arguments[0])) {
+                    scope.Note(NoteKind::ImplementationDefined, at, spelling.size(),
+                        notes::Decimal(arguments[0]) + " does not fit the parameter of " + std::string(spelling)
+                            + ", taken as " + std::to_string(static_cast<long long>(
+                                integer_functions::Extend(x.bits, x.width, true)))
+                            + "; implementation-defined in C");
+                } else if (name.integerFunction == IntegerFunction::Abs
                     && x.bits == (std::uint64_t(1) << (x.width - 1))) {
                     scope.Note(NoteKind::Undefined, at, spelling.size(),
                         "undefined in C: " + what + ", the minimum of its type has no absolute value; shown as "
@@ -265,6 +281,13 @@ private:
                     && x.bits == 0 && spelling.substr(0, 10) == "__builtin_") {
                     scope.Note(NoteKind::Undefined, at, spelling.size(),
                         "undefined in C: " + what + ", 0 is not a valid argument; shown as " + notes::Decimal(value));
+                } else {
+                    // The value C's function returns, taken in T.
+                    CallResult result;
+                    CallIntegerFunction<T>(name.integerFunction, name.parameter, arguments, &result);
+                    const bool negative = result.isSigned && (result.bits >> 63) != 0;
+                    N::Conversion(scope, at, spelling.size(), what, negative, negative ? 0 - result.bits : result.bits,
+                        true, value);
                 }
                 break;
             }
@@ -272,6 +295,19 @@ private:
                 break;
             }
         }
+    }
+
+    // The exceptions of a double's conversion to float: overflow to an
+    // infinity, or a tiny result that is inexact.
+    static unsigned NarrowingExceptions(double value)
+    {
+        const float narrowed = DoubleToFloat(value);
+        if (std::isinf(narrowed) && std::isfinite(value))
+            return overflowException;
+        if (std::fabs(narrowed) < std::numeric_limits<float>::min() && static_cast<double>(narrowed) != value
+            && !std::isnan(value))
+            return underflowException;
+        return 0;
     }
 
     static T Call(const Name& name, bool inFloat, const std::array<T, 3>& arguments)
