@@ -367,9 +367,10 @@ int main(int argc, char** argv)
         if (notesChecked) {
             // The same note each step; a note each second step; many notes.
             const bool isFloat = tallyvox::bench::IsFloat(type);
-            const std::string noted = isFloat ? "1e308*10" : "2147483647+1";
-            pairs.push_back({"NoteStays", {noted, isFloat ? "1e308*20" : "2147483647+2"}});
-            pairs.push_back({"NoteGoes", {noted, isFloat ? "1e307*10" : "2147483646+1"}});
+            // (A float's overflow would show its Float text in exponent form.)
+            const std::string noted = isFloat ? "1/0.0" : "2147483647+1";
+            pairs.push_back({"NoteStays", {noted, isFloat ? "2/0.0" : "2147483647+2"}});
+            pairs.push_back({"NoteGoes", {noted, isFloat ? "1/1.0" : "2147483646+1"}});
             const std::string many = tallyvox::bench::Repeat(noted, "+", tallyvox::maxEquationLength);
             pairs.push_back({"Notes500", {many, Variant(many)}});
         } else {
