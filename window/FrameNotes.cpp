@@ -30,6 +30,11 @@ namespace {
 // The notes' largest size, in points: the size of the window's notices. The
 // smallest is the result fields' smallest.
 constexpr double largestNotesPoints = ResultFieldFitter::minimumReadablePoints + 1.5;
+// The most notes marked in the equation field, the first of the line: the
+// toolkit lays the field's text out in a run of its own between two marks,
+// which costs a keystroke some microseconds a mark (a line of 83 notes,
+// 0.7 ms). The notes' line lists them all.
+constexpr std::size_t mostMarks = 24;
 // What stands between two notes of the line.
 const char* const noteSeparator = "; ";
 
@@ -167,6 +172,8 @@ void TallyvoxCalculatorMainFrame::MarkNotes(const tallyvox::Notes* notes)
     if (notes != nullptr) {
         const std::string& line = m_calculator.Line();
         for (const tallyvox::Note& note : *notes) {
+            if (ranges.size() == mostMarks)
+                break;
             const std::size_t from = tallyvox::BytesOfCharacters(line, note.at);
             const std::size_t to = tallyvox::BytesOfCharacters(line, note.at + note.length);
             if (to > from)
@@ -184,19 +191,21 @@ void TallyvoxCalculatorMainFrame::MarkNotes(const tallyvox::Notes* notes)
     GdkRGBA colour;
     const bool coloured = gtk_style_context_lookup_color(gtk_widget_get_style_context(widget), "error_color", &colour);
     PangoAttrList* const marks = pango_attr_list_new();
+    // The colour applies to underlines only: one attribute over all of them.
+    if (coloured && !ranges.empty()) {
+        PangoAttribute* const tint = pango_attr_underline_color_new(
+            PangoChannel(colour.red), PangoChannel(colour.green), PangoChannel(colour.blue));
+        tint->start_index = guint(std::min_element(ranges.begin(), ranges.end())->first);
+        tint->end_index = guint(std::max_element(ranges.begin(), ranges.end(),
+                                                 [](const auto& a, const auto& b) { return a.second < b.second; })
+                                    ->second);
+        pango_attr_list_insert(marks, tint);
+    }
     for (const auto& [from, to] : ranges) {
         PangoAttribute* const underline = pango_attr_underline_new(PANGO_UNDERLINE_ERROR);
         underline->start_index = guint(from);
         underline->end_index = guint(to);
         pango_attr_list_insert(marks, underline);
-        if (coloured) {
-            PangoAttribute* const tint =
-                pango_attr_underline_color_new(PangoChannel(colour.red), PangoChannel(colour.green),
-                                               PangoChannel(colour.blue));
-            tint->start_index = guint(from);
-            tint->end_index = guint(to);
-            pango_attr_list_insert(marks, tint);
-        }
     }
     gtk_entry_set_attributes(GTK_ENTRY(widget), marks);
     pango_attr_list_unref(marks);
