@@ -24,6 +24,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -55,6 +56,34 @@ protected:
 guint16 PangoChannel(double channel)
 {
     return guint16(std::clamp(channel, 0.0, 1.0) * 65535.0 + 0.5);
+}
+
+// The relative luminance of a colour, as WCAG reckons contrast.
+double Luminance(const GdkRGBA& colour)
+{
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) + 0.0722 * linear(colour.blue);
+}
+
+double Contrast(const GdkRGBA& a, const GdkRGBA& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The mark's colour on `base`: the theme's error colour, mixed towards
+// white on a dark background (black on a light one) where it would stand
+// out from it by less than 3:1 (a dark theme's red on its dark field).
+GdkRGBA MarkColour(GdkRGBA error, const GdkRGBA& base)
+{
+    const double towards = Luminance(base) < 0.5 ? 1.0 : 0.0;
+    for (int step = 0; step < 10 && Contrast(error, base) < 3.0; ++step) {
+        error.red += (towards - error.red) * 0.2;
+        error.green += (towards - error.green) * 0.2;
+        error.blue += (towards - error.blue) * 0.2;
+    }
+    return error;
 }
 
 } // namespace
@@ -187,9 +216,12 @@ void TallyvoxCalculatorMainFrame::MarkNotes(const tallyvox::Notes* notes)
     if (widget == nullptr || !GTK_IS_ENTRY(widget))
         return;
     // The theme's error colour, where it names one (light and dark themes
-    // alike); else the underline takes the text's colour.
+    // alike; see MarkColour); else the underline takes the text's colour.
+    GtkStyleContext* const style = gtk_widget_get_style_context(widget);
     GdkRGBA colour;
-    const bool coloured = gtk_style_context_lookup_color(gtk_widget_get_style_context(widget), "error_color", &colour);
+    const bool coloured = gtk_style_context_lookup_color(style, "error_color", &colour);
+    if (GdkRGBA base; coloured && gtk_style_context_lookup_color(style, "theme_base_color", &base))
+        colour = MarkColour(colour, base);
     PangoAttrList* const marks = pango_attr_list_new();
     // The colour applies to underlines only: one attribute over all of them.
     if (coloured && !ranges.empty()) {
