@@ -27,7 +27,14 @@
 // as the window remembers them (its settings), instead of by the menu after
 // it: the first keystroke is then the first one after a user's start.
 //
-//   keystroke_bench [--iterations N] [--bits] [--more] [--at-start] [--after-switch] [--type NAME]...
+// With --notes the steps alternate between lines that C would not compute
+// as shown, with the window's notes (View > C Notes, on as at the first
+// start): a note that stays, a note that comes and goes, and a
+// 500-character line of many notes that ends in an ellipsis, in i32 and
+// f64. Whether the notes show is checked after every step. Budget: the
+// 99th percentile under 1 ms.
+//
+//   keystroke_bench [--iterations N] [--bits] [--more] [--at-start] [--notes] [--after-switch] [--type NAME]...
 // N timed steps per shape, default 300; --type chooses the types (i64, f32...).
 // The window's settings and history go to a temporary folder.
 #include "BitPanel.h"
@@ -99,7 +106,18 @@ std::vector<wxString> Shown(wxWindow* frame)
 struct Expectation {
     std::vector<wxString> fields;
     wxString bits; // the panel's digits, high bit first
+    bool noted = false; // the line has notes
 };
+
+// Whether the steps check the notes' line (--notes).
+bool notesChecked = false;
+
+// Whether the window shows the notes' line.
+bool NotesShown(wxWindow* frame)
+{
+    const wxWindow* line = wxWindow::FindWindowById(MacCalculatorMainFrame::ID_NOTES_TEXT, frame);
+    return line != nullptr && line->IsShown();
+}
 
 // Whether the window groups digits (--more).
 bool digitsGrouped = false;
@@ -119,6 +137,7 @@ Expectation Expected(PrimitiveType type, const std::string& line)
         {}};
     for (unsigned bit = tallyvox::InfoOf(type).bits; bit-- > 0;)
         expected.bits += (evaluation.bits >> bit) & 1u ? wxT('1') : wxT('0');
+    expected.noted = !evaluation.notes.empty();
     return expected;
 }
 
@@ -153,6 +172,11 @@ bool TimedStep(wxWindow* frame, wxTextCtrl* equation, BitPanel* panel, EventStam
     step.setValue = std::chrono::duration<double, std::micro>(done - start).count();
     if (Shown(frame) != expected.fields) {
         std::fprintf(stderr, "the fields do not show the texts of the line \"%.40s...\"\n", line.c_str());
+        return false;
+    }
+    if (notesChecked && NotesShown(frame) != expected.noted) {
+        std::fprintf(stderr, "the notes of the line \"%.40s...\" %s\n", line.c_str(),
+            expected.noted ? "do not show" : "show where there are none");
         return false;
     }
     if (panel != nullptr && panel->BitsText() != expected.bits) {
@@ -253,11 +277,14 @@ int main(int argc, char** argv)
             more = true;
         } else if (std::strcmp(argv[i], "--at-start") == 0) {
             atStart = true;
+        } else if (std::strcmp(argv[i], "--notes") == 0) {
+            notesChecked = true;
         } else if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc
                    && tallyvox::PrimitiveTypeFromName(argv[i + 1])) {
             chosen.push_back(*tallyvox::PrimitiveTypeFromName(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: %s [--iterations N] [--bits] [--more] [--at-start] [--after-switch] [--type NAME]...\n",
+            std::fprintf(stderr,
+                "usage: %s [--iterations N] [--bits] [--more] [--at-start] [--notes] [--after-switch] [--type NAME]...\n",
                 argv[0]);
             return 2;
         }
@@ -339,19 +366,39 @@ int main(int argc, char** argv)
 
     const std::vector<PrimitiveType> types = !chosen.empty() ? chosen
         : bits ? std::vector<PrimitiveType>{PrimitiveType::Int64, PrimitiveType::UInt64, PrimitiveType::Float64}
-               : std::vector<PrimitiveType>{PrimitiveType::Int32};
+        : notesChecked ? std::vector<PrimitiveType>{PrimitiveType::Int32, PrimitiveType::Float64}
+                       : std::vector<PrimitiveType>{PrimitiveType::Int32};
     bool ok = true;
     bool allMet = true;
-    const char* budget = bits || more ? "budget 1000 us (p99)" : "budget 1000 us (median)";
+    const bool byP99 = bits || more || notesChecked;
+    const char* budget = byP99 ? "budget 1000 us (p99)" : "budget 1000 us (median)";
     std::printf("%-5s %-10s %6s %12s %12s %12s %12s %12s %12s  %s\n", "type", "line", "chars", "first_us",
         "median_us", "p95_us", "p99_us", "max_us", "setvalue_us", budget);
     for (const PrimitiveType type : types) {
         frame->SelectType(type);
-        for (const auto& shape : tallyvox::bench::shapes) {
-            const std::string name = shape.name;
-            if (name != "Short" && name != "Flat500" && name != "Nested500")
-                continue;
-            const std::string lines[2] = {shape.make(type), Variant(shape.make(type))};
+        struct Pair {
+            const char* name;
+            std::string lines[2];
+        };
+        std::vector<Pair> pairs;
+        if (notesChecked) {
+            // The same note each step; a note each second step; many notes.
+            const bool isFloat = tallyvox::bench::IsFloat(type);
+            // (A float's overflow would show its Float text in exponent form.)
+            const std::string noted = isFloat ? "1/0.0" : "2147483647+1";
+            pairs.push_back({"NoteStays", {noted, isFloat ? "2/0.0" : "2147483647+2"}});
+            pairs.push_back({"NoteGoes", {noted, isFloat ? "1/1.0" : "2147483646+1"}});
+            const std::string many = tallyvox::bench::Repeat(noted, "+", tallyvox::maxEquationLength);
+            pairs.push_back({"Notes500", {many, Variant(many)}});
+        } else {
+            for (const auto& shape : tallyvox::bench::shapes) {
+                const std::string name = shape.name;
+                if (name == "Short" || name == "Flat500" || name == "Nested500")
+                    pairs.push_back({shape.name, {shape.make(type), Variant(shape.make(type))}});
+            }
+        }
+        for (const Pair& shape : pairs) {
+            const std::string* lines = shape.lines;
             const Expectation expected[2] = {Expected(type, lines[0]), Expected(type, lines[1])};
 
             // The first step of the first shape also builds the grammar's rule set.
@@ -370,7 +417,7 @@ int main(int argc, char** argv)
             }
             if (!ok)
                 break;
-            const double judged = Percentile(eventToLabels, bits || more ? 0.99 : 0.5);
+            const double judged = Percentile(eventToLabels, byP99 ? 0.99 : 0.5);
             const bool met = judged < budgetMicroseconds;
             allMet = allMet && met;
             std::printf("%-5s %-10s %6zu %12.1f %12.1f %12.1f %12.1f %12.1f %12.1f  %s\n",

@@ -72,6 +72,16 @@ void DescribeControl(wxWindow* control, const wxString& description)
         atk_object_set_description(accessible, description.utf8_str());
 }
 
+void RelateDescription(wxWindow* description, wxWindow* control)
+{
+    AtkObject* descriptionAccessible = AccessibleOf(description);
+    AtkObject* controlAccessible = AccessibleOf(control);
+    if (descriptionAccessible == nullptr || controlAccessible == nullptr)
+        return;
+    atk_object_add_relationship(controlAccessible, ATK_RELATION_DESCRIBED_BY, descriptionAccessible);
+    atk_object_add_relationship(descriptionAccessible, ATK_RELATION_DESCRIPTION_FOR, controlAccessible);
+}
+
 void DescribeControls(const CalculatorControls& controls)
 {
     SetName(controls.equation, wxT("Equation"));

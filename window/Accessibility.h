@@ -33,6 +33,9 @@ struct CalculatorControls {
 void NameControl(wxWindow* control, const wxString& name);
 // Gives a control the description a screen reader reads after its name.
 void DescribeControl(wxWindow* control, const wxString& description);
+// Relates `control` to the `description` that tells more about it
+// (described-by / description-for).
+void RelateDescription(wxWindow* description, wxWindow* control);
 
 // Names the equation field "Equation", each result field after its view and
 // the lists "Primitive type width" and "Primitive type kind", and relates both

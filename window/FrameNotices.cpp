@@ -73,6 +73,8 @@ void TallyvoxCalculatorMainFrame::PlaceNotice()
     }
     const wxRect area = strip->GetRect();
     m_noticeLine->SetSize(wxRect(6, area.y, width, std::max(area.height, height)));
+    // The notes give way to the notice, and come back after it.
+    PlaceNotes();
 }
 
 void TallyvoxCalculatorMainFrame::OnEquationPaste(wxClipboardTextEvent& event)

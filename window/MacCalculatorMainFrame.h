@@ -35,6 +35,7 @@ public:
         ID_KIND_CHOICE = 1008,
         ID_CLEAR_BUTTON = 1009,
         ID_REASON_TEXT = 1010,
+        ID_NOTES_TEXT = 1011,
     };
 
     // The window height (menu bar and client area, without the decoration a

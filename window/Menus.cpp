@@ -63,6 +63,10 @@ std::vector<Command> MakeCommands()
          ""},
         {Frame::ID_GROUP_DIGITS, Menu::View, false, true, _("&Group Digits"), "", "",
          _("Group the digits of the results: hex and binary by four, decimal by three (copies stay plain)"), ""},
+        {Frame::ID_VIEW_NOTES, Menu::View, false, true, _("C &Notes"), "", "",
+         _("Show or hide where C would not give this answer: undefined behaviour, wrapped values, "
+           "floating-point exceptions, octal literals"),
+         ""},
         {wxID_ABOUT, Menu::Help, false, false, _("About Tallyvox"), "", "", _("Get information about Tallyvox"), ""},
         {wxID_HELP_CONTENTS, Menu::Help, false, false, _("Help me Tallyvox!"), "Ctrl+?", "F1",
          _("Click on me for help with using Tallyvox"), _("opens this help")},
@@ -162,4 +166,5 @@ void TallyvoxCalculatorMainFrame::AddMenus()
     Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnBitsCommand, this, ID_VIEW_BITS);
     Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnMoreViewsCommand, this, ID_VIEW_MORE_VIEWS);
     Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnGroupDigitsCommand, this, ID_GROUP_DIGITS);
+    Bind(wxEVT_MENU, &TallyvoxCalculatorMainFrame::OnNotesCommand, this, ID_VIEW_NOTES);
 }

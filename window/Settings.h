@@ -1,8 +1,8 @@
 // What the window remembers between runs (the panels shown, Keep History),
 // kept with wxConfig in the user's configuration directory:
 // $XDG_CONFIG_HOME/tallyvox/tallyvox.conf, by default ~/.config/tallyvox/.
-// The first start, with no settings, has both panels hidden and keeps
-// history (the values `firstStart` below).
+// The first start, with no settings, has both panels hidden, shows the
+// notes and keeps history (the values `firstStart` below).
 #ifndef TALLYVOX_WINDOW_SETTINGS_H
 #define TALLYVOX_WINDOW_SETTINGS_H
 
@@ -19,6 +19,8 @@ inline constexpr Flag bitsPanelShown{"/View/Bits", false};
 // Group Digits), both off at the first start.
 inline constexpr Flag moreViewsShown{"/View/MoreViews", false};
 inline constexpr Flag digitsGrouped{"/View/GroupDigits", false};
+// The notes of a line (View > C Notes), on at the first start.
+inline constexpr Flag notesShown{"/View/Notes", true};
 inline constexpr Flag keepHistory{"/History/Keep", true};
 
 // Makes wxConfig use the file above, once; later calls do nothing.

@@ -1,7 +1,7 @@
 // The calculator window's evaluation: the line and the type it is computed
 // in, and the five fields that show the result. The window's other concerns
 // live in files of their own: Menus.cpp (the commands and their keys),
-// FrameHelp.cpp, FrameNotices.cpp, FrameReason.cpp, FrameKeys.cpp, FrameCopy.cpp,
+// FrameHelp.cpp, FrameNotices.cpp, FrameReason.cpp, FrameNotes.cpp, FrameKeys.cpp, FrameCopy.cpp,
 // FrameHistory.cpp, FrameBits.cpp, FrameUndo.cpp and FrameTestHooks.cpp.
 #include "TallyvoxCalculatorMainFrame.h"
 
@@ -73,6 +73,7 @@ TallyvoxCalculatorMainFrame::TallyvoxCalculatorMainFrame(wxWindow* parent, int i
     AddHistoryCommands();
     AddBitsPanel();
     AddMoreViews();
+    AddNotes();
     AddUndoToEquationContextMenu();
     for (wxChoice* list : {m_widthChoice, m_kindChoice})
         list->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
@@ -217,6 +218,7 @@ void TallyvoxCalculatorMainFrame::ShowCaptions()
     m_showingResults = false;
     m_showingError = false;
     ShowReason(nullptr);
+    ShowNotes(nullptr);
     ShowEvaluationInBitPanel();
 }
 
@@ -234,6 +236,7 @@ void TallyvoxCalculatorMainFrame::EvaluateExpression(tallyvox::PrimitiveType)
     m_showingError = evaluation.status != tallyvox::SolveStatus::Success;
     m_shownValue = evaluation.Value();
     ShowReason(&evaluation);
+    ShowNotes(&evaluation);
     ShowEvaluationInBitPanel();
 }
 

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TallyvoxCalculatorMainFrame : public MacCalculatorMainFrame {
@@ -47,6 +48,7 @@ public:
         ID_BIT_PANEL,
         ID_VIEW_MORE_VIEWS,
         ID_GROUP_DIGITS,
+        ID_VIEW_NOTES,
     };
 
     // What Group Digits draws between two groups of digits, and a copy
@@ -229,6 +231,20 @@ private:
     // Shows the reason in the one-line size where it fits, else in two lines.
     void PickReasonFont();
 
+    // The notes of the evaluation shown (FrameNotes.cpp): one line in the
+    // strip at the bottom of the window, and a mark under each operator,
+    // literal or name they are about in the equation field, while View > C
+    // Notes is on. `evaluation` null, or not a success: none.
+    void AddNotes();
+    void ShowNotes(const tallyvox::Evaluation* evaluation);
+    void OnNotesCommand(wxCommandEvent& event);
+    // Over the strip at the bottom, in the largest size whose line fits it;
+    // hidden while a notice takes the strip, or without notes.
+    void PlaceNotes();
+    // Marks [at, at + length) of each note in the equation field; none for
+    // null.
+    void MarkNotes(const tallyvox::Notes* notes);
+
     // Undo and Redo of the line.
     void OnUndoCommand(wxCommandEvent& event);
     void AddUndoToEquationContextMenu();
@@ -243,6 +259,13 @@ private:
     int m_reasonFontHeight = 0; // the row height the reason's fonts were fitted to
     wxFont m_reasonOneLine, m_reasonTwoLines;
     bool m_reasonSizeBound = false;
+    wxStaticText* m_notesLine = nullptr; // made when the first note is shown
+    bool m_notesOn = true;                // View > C Notes
+    bool m_notesSizeBound = false;
+    int m_notesFontHeight = 0;            // the strip height its font was fitted to
+    wxString m_notesText;                 // what it shows; empty: nothing
+    // The ranges marked in the equation field, in bytes of its text.
+    std::vector<std::pair<std::size_t, std::size_t>> m_markedRanges;
     wxMenu* m_editMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;
     // The line, the type, its evaluation, undo, recall and the history.

@@ -398,5 +398,44 @@ class MoreViews(CalculatorSession):
         self.assertEqual(text_of(self.find_one("label", "Bytes in memory")), "8a 02 00 00")
 
 
+class Notes(CalculatorSession):
+    """The notes of a line, as a screen reader following the typing meets
+    them: the line named "Notes" reads them whole, and the equation field,
+    which has the focus, is described by them while they show."""
+
+    def test_a_note_is_read_and_goes_with_the_line(self):
+        descriptions = EventLog("object:property-change:accessible-description")
+        self.addCleanup(descriptions.close)
+        focus = EventLog("object:state-changed:focused")
+        self.addCleanup(focus.close)
+        self.focus_window()
+        self.follow_focus(focus, "text 'Equation'")
+        equation = self.find_one("text", "Equation")
+        own_description = equation.get_description()
+        self.assertIsNone(self.find("label", "Notes"))
+        descriptions.clear()
+
+        xdotool("type", "--delay", "50", "2147483647+1")
+        self.assertTrue(wait_until(lambda: self.field_texts()["Int"] == "-2147483648"), self.field_texts())
+        notes = wait_until(lambda: self.find("label", "Notes"))
+        self.assertIsNotNone(notes, "no notes on the bus")
+        self.assertTrue(wait_until(lambda: has_state(notes, Atspi.StateType.SHOWING)), "the notes do not show")
+        told = text_of(notes)
+        self.assertTrue(told.startswith("Note: undefined in C"), told)
+        self.assertIn("`+`", told)
+        self.assertEqual(notes.get_description(), told)
+        self.assertTrue(wait_until(lambda: equation.get_description() == told), equation.get_description())
+        self.assertIn(notes, relation_targets(equation, Atspi.RelationType.DESCRIBED_BY))
+        # The change was told as it happened, on the field that has the focus.
+        self.assertTrue(wait_until(lambda: any(e[1] == "text" and e[2] == "Equation" for e in descriptions.events)),
+                        descriptions.events)
+
+        # One key more and the line is refused: the notes go, and the field's
+        # own description is back.
+        xdotool("type", "+")
+        self.assertTrue(wait_until(lambda: not has_state(notes, Atspi.StateType.SHOWING)), "the notes stay")
+        self.assertTrue(wait_until(lambda: equation.get_description() == own_description), equation.get_description())
+
+
 if __name__ == "__main__":
     main()

@@ -190,6 +190,8 @@ class ContrastChecks:
             ("1*(2+3", {"Int": "Equation Error at:", "Binary": "*(2+3"}),
             # With the reason in the row of the Float and uInt fields.
             ("sqr(2)", {"Int": "Equation Error at:", "Binary": "sqr(2)"}),
+            # With a note in the strip at the bottom.
+            ("2147483647+1", {"Int": "-2147483648"}),
         ]
         # No control is drawn in its hover state. (The caret blinks in the
         # text's colour.)
@@ -212,6 +214,12 @@ class ContrastChecks:
                 self.assertEqual(has_state(reason, Atspi.StateType.SHOWING), line == "sqr(2)")
                 if line == "sqr(2)":
                     self.check_readable(screen, reason, f"reason {text_of(reason)!r}")
+                if line == "2147483647+1":
+                    notes = wait_until(lambda: self.find("label", "Notes"))
+                    self.assertIsNotNone(notes, "no notes")
+                    self.assertTrue(wait_until(lambda: has_state(notes, Atspi.StateType.SHOWING)))
+                    self.check_readable(screen, notes, f"notes {text_of(notes)!r}")
+                    self.check_mark_seen(screen, equation, line.index("+"))
                 if number == 0:
                     self.check_readable(screen, self.find_one("label", TYPE_LABEL), TYPE_LABEL)
                     for name in (WIDTH_LIST, KIND_LIST):
@@ -252,6 +260,22 @@ class ContrastChecks:
             self.check_readable(screen, field, f"{name} field {text_of(field)!r}")
         theme = self.display + "-" + (self.theme or "default").replace(":", "-").lower()
         self.screenshot(f"theme-{theme}-more.png")
+
+    def check_mark_seen(self, screen, equation, offset):
+        """The wavy underline under the character at `offset` of the equation:
+        reddish pixels under it, the strongest standing out from the field's
+        background by at least 2:1 (a line one pixel thin is drawn softened;
+        a dark theme's own error red on its dark field reached 1.6:1)."""
+        extents = Atspi.Text.get_character_extents(equation, offset, Atspi.CoordType.SCREEN)
+        x, y = self.origin()
+        counts = screen.colours(x + extents.x - 2, y + extents.y, extents.width + 4, extents.height + 6)
+        background = counts.most_common(1)[0][0]
+        reds = [rgb for rgb in counts if rgb[0] - max(rgb[1], rgb[2]) > 40]
+        description = f"mark under {offset} in theme {self.theme or 'default'} on {self.display}"
+        self.assertTrue(reds, f"{description}: no red pixels")
+        ratio = max(contrast(rgb, background) for rgb in reds)
+        print(f"{description}: contrast {ratio:.2f}:1 on {hex_colour(background)}", file=sys.stderr)
+        self.assertGreaterEqual(ratio, 2.0, description)
 
     def check_cells_readable(self, screen, grid):
         """The bit cells: every colour that fills an area (a cell of each field

@@ -110,6 +110,12 @@ TEST_F(CalculatorWindow, StartsWithSelectedZeroCaptionsAndFirstListItems)
         EXPECT_TRUE(item->IsCheckable());
         EXPECT_FALSE(item->IsChecked());
     }
+    // And C Notes, unlike them on at the first start.
+    const wxMenuItem* notesItem = menuBar->FindItem(TallyvoxCalculatorMainFrame::ID_VIEW_NOTES);
+    ASSERT_NE(notesItem, nullptr);
+    EXPECT_EQ(notesItem->GetItemLabelText(), "C Notes");
+    EXPECT_TRUE(notesItem->IsCheckable());
+    EXPECT_TRUE(notesItem->IsChecked());
     const wxMenuItem* about = menuBar->FindItem(wxID_ABOUT);
     const wxMenuItem* help = menuBar->FindItem(wxID_HELP_CONTENTS);
     ASSERT_NE(about, nullptr);
