@@ -386,7 +386,7 @@ class Generator:
             body = r.choice(["07", "00", "007", "010", "08", "09", "0755", "0'7'7", "0000", "01", "018", "0100"])
         else:
             digits = "".join(r.choice("01234567" if r.random() < 0.8 else "0123456789")
-                             for _ in range(r.randint(1, 10)))
+                             for _ in range(r.randint(1, 9 if self.width < 64 else 12)))
             body = "0" * r.randint(1, 2) + digits
             body = self.separated(body)
         return body + (r.choice(["u", "U", "l", "ll", "ul"]) if r.random() < 0.1 else "")
@@ -447,10 +447,10 @@ class Generator:
             text = r.choice(["0", "1", "2", "3", "0.5", "10", "0.1", "1.5", "-0", "0.0", "100", "7", "4"])
         else:
             limit = 320 if self.width == 64 else 45
-            text = "%.*g" % (r.randint(1, 17), 10 ** r.uniform(-limit, limit) * r.uniform(1, 9.99))
-            text = text.replace("e+", "e")
-            if "e" not in text and "." not in text and r.random() < 0.5:
-                text += ".0"
+            text = "%.*f" % (r.randint(0, 16), r.uniform(1, 9.99))
+            exponent = r.randint(-limit, limit)
+            if exponent or r.random() < 0.5:
+                text += "e%d" % exponent
         if text[:1] != "-" and r.random() < 0.2:
             text = "-" + text
         return text
@@ -476,8 +476,9 @@ class Generator:
                 args.append(self.expression(max(1, budget // arity)))
         if not self.is_float and r.random() < 0.4:
             # The minimum of the parameter, or a zero, most often.
-            args = [r.choice(["INT_MIN", "LLONG_MIN", "0", "-2147483648", "0x80000000", "-9223372036854775807-1",
-                              "0x100000000", "-128", "-32768", "1<<31"])]
+            args = [r.choice(["INT_MIN", "LLONG_MIN", "0", "-2147483648", "0x80000000", "-9223372036854775807-1"
+                              if self.width == 64 else "0", "0x100000000" if self.width == 64 else "1<<32", "-128",
+                              "-32768", "1<<31"])]
         return name + self.blank() + "(" + ",".join(self.blank() + a + self.blank() for a in args) + ")"
 
     # Trees -----------------------------------------------------------------
@@ -1236,7 +1237,13 @@ def main():
     is_float = args.type in differential.FLOAT_TYPES
     generator = Generator(random.Random(seed), args.type)
     fixed = FLOAT_FIXED if is_float else INT_FIXED
-    lines = list(dict.fromkeys(fixed + [generator.line() for _ in range(count)]))
+    lines = list(dict.fromkeys(fixed))
+    drawn = set(lines)
+    while len(lines) < len(fixed) + count:
+        line = generator.line()
+        if line not in drawn:
+            drawn.add(line)
+            lines.append(line)
     trees = []
     for line in lines:
         try:
