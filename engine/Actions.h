@@ -26,25 +26,12 @@ struct BinaryAction {
     T operator()(T a, T b) const { return Op(a, b); }
 };
 
-// Besides the values, the integer grammars keep two counts during a parse:
-// a flag raised by a division or remainder by zero, and the number of
-// operands that C would not evaluate enclosing the current position (the
-// right operand of "&&" after a zero, of "||" after a non-zero, the branch
-// of "?:" that is not chosen). Such an operand is parsed like any other, and
-// its value is discarded.
-
-// A binary operation that may raise the division flag. Inside an operand
-// that is not evaluated it is not computed at all: its value there is 0.
-template <typename T, T (*Op)(T, T, bool&)>
-struct FlaggingAction {
-    bool* flag;
-    unsigned const* unevaluated;
-    template <typename Arg1, typename Arg2>
-    struct result {
-        typedef T type;
-    };
-    T operator()(T a, T b) const { return *unevaluated != 0 ? T(0) : Op(a, b, *flag); }
-};
+// Besides the values, the grammars keep the number of operands that C would
+// not evaluate enclosing the current position (the right operand of "&&"
+// after a zero, of "||" after a non-zero, the branch of "?:" that is not
+// chosen), in the parse's NameScope. Such an operand is parsed like any
+// other, and its value is discarded: nothing in it is noted, and an integer
+// division in it is not computed at all (NoteRecording.h).
 
 // The short-circuit operators: `decidingValue` is the truth value of a left
 // operand that decides the result alone (false for "&&", true for "||").
@@ -111,8 +98,6 @@ template <typename R, typename A, R (*Op)(A)>
 using UnaryFunction = phoenix::function<UnaryAction<R, A, Op>>;
 template <typename T, T (*Op)(T, T)>
 using BinaryFunction = phoenix::function<BinaryAction<T, Op>>;
-template <typename T, T (*Op)(T, T, bool&)>
-using FlaggingFunction = phoenix::function<FlaggingAction<T, Op>>;
 template <typename T, bool decidingValue>
 using ShortCircuitStep = phoenix::function<typename ShortCircuit<T, decidingValue>::Step>;
 template <typename T, bool decidingValue>

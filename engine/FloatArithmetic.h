@@ -7,11 +7,18 @@
 
 namespace tallyvox {
 
+// The floating-point exceptions as x86-64's MXCSR register flags them
+// (inexact, 0x20, is never told).
+enum FloatException : unsigned {
+    invalidException = 0x01,
+    divideByZeroException = 0x04,
+    overflowException = 0x08,
+    underflowException = 0x10,
+};
+
 // IEEE 754 arithmetic in F, every result rounded to F.
 template <typename F>
 struct FloatArithmetic {
-    static F LogicalOr(F a, F b) { return (a != F(0) || b != F(0)) ? F(1) : F(0); }
-    static F LogicalAnd(F a, F b) { return (a != F(0) && b != F(0)) ? F(1) : F(0); }
     static F Equal(F a, F b) { return a == b ? F(1) : F(0); }
     static F NotEqual(F a, F b) { return a != b ? F(1) : F(0); }
     static F Less(F a, F b) { return a < b ? F(1) : F(0); }

@@ -9,6 +9,7 @@
 #include "FloatArithmetic.h"
 #include "IntegerLiteral.h"
 #include "NameParser.h"
+#include "NoteRecording.h"
 #include "PrefixTokens.h"
 #include "RealLiteral.h"
 
@@ -75,7 +76,8 @@ OrLongerParser<Main, Longer, Convert> OrLonger(Main const& main, Longer const& l
 
 template <typename ContextT>
 struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<ContextT>, ContextT> {
-    // The names' scope of the parse: the answers, and where a refusal is kept.
+    // The names' scope of the parse: the answers, where a refusal is kept,
+    // the notes, and the count of operands that C would not evaluate.
     NameScope* m_names = nullptr;
 
     template <typename ScannerT>
@@ -93,21 +95,33 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             typedef typename ContextT::attr_t F;
             typedef FloatArithmetic<F> A;
 
-            const BinaryFunction<F, &A::LogicalOr> logicalOrOp;
-            const BinaryFunction<F, &A::LogicalAnd> logicalAndOp;
             const BinaryFunction<F, &A::Equal> equal;
             const BinaryFunction<F, &A::NotEqual> notEqual;
-            const BinaryFunction<F, &A::Less> less;
-            const BinaryFunction<F, &A::LessEqual> lessEqual;
-            const BinaryFunction<F, &A::Greater> greater;
-            const BinaryFunction<F, &A::GreaterEqual> greaterEqual;
-            const BinaryFunction<F, &A::Add> add;
-            const BinaryFunction<F, &A::Subtract> subtract;
-            const BinaryFunction<F, &A::Multiply> multiply;
-            const BinaryFunction<F, &A::Divide> divide;
+            // The operations that may raise a floating-point exception, each
+            // noted (NoteRecording.h) at its operator, which OperatorAt keeps
+            // while its right operand is parsed.
+            NameScope* const& scope = self.m_names;
+            const phoenix::function<NotedFloatAction<F, &A::Less, FloatOperator::Compare>> less(
+                NotedFloatAction<F, &A::Less, FloatOperator::Compare>{&scope});
+            const phoenix::function<NotedFloatAction<F, &A::LessEqual, FloatOperator::Compare>> lessEqual(
+                NotedFloatAction<F, &A::LessEqual, FloatOperator::Compare>{&scope});
+            const phoenix::function<NotedFloatAction<F, &A::Greater, FloatOperator::Compare>> greater(
+                NotedFloatAction<F, &A::Greater, FloatOperator::Compare>{&scope});
+            const phoenix::function<NotedFloatAction<F, &A::GreaterEqual, FloatOperator::Compare>> greaterEqual(
+                NotedFloatAction<F, &A::GreaterEqual, FloatOperator::Compare>{&scope});
+            const phoenix::function<NotedFloatAction<F, &A::Add, FloatOperator::Add>> add(
+                NotedFloatAction<F, &A::Add, FloatOperator::Add>{&scope});
+            const phoenix::function<NotedFloatAction<F, &A::Subtract, FloatOperator::Subtract>> subtract(
+                NotedFloatAction<F, &A::Subtract, FloatOperator::Subtract>{&scope});
+            const phoenix::function<NotedFloatAction<F, &A::Multiply, FloatOperator::Multiply>> multiply(
+                NotedFloatAction<F, &A::Multiply, FloatOperator::Multiply>{&scope});
+            const phoenix::function<NotedFloatAction<F, &A::Divide, FloatOperator::Divide>> divide(
+                NotedFloatAction<F, &A::Divide, FloatOperator::Divide>{&scope});
             const UnaryFunction<F, F, &A::Negate> negate;
-            const UnaryFunction<F, F, &A::Increment> increment;
-            const UnaryFunction<F, F, &A::Decrement> decrement;
+            const phoenix::function<NotedFloatPrefixAction<F, FloatOperator::Increment>> increment(
+                NotedFloatPrefixAction<F, FloatOperator::Increment>{&scope});
+            const phoenix::function<NotedFloatPrefixAction<F, FloatOperator::Decrement>> decrement(
+                NotedFloatPrefixAction<F, FloatOperator::Decrement>{&scope});
             const UnaryFunction<F, F, &A::LogicalNot> logicalNot;
             const UnaryFunction<F, int, &A::FromCharacter> fromCharacter;
             const HexFloatLiteralParser<F> hexFloatLiteral_p;
@@ -120,39 +134,58 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             // A trailing ";", as code is written, is taken when nothing follows it.
             expression = conditional[self.val = arg1] >> !(ch_p(';') >> end_p);
 
+            // "&&" and "||" evaluate their right operand only when the left
+            // one does not decide, "?:" only the branch it chooses: the
+            // others are parsed, their values discarded, and nothing in them
+            // is noted, as the integer grammar does.
+            typedef ShortCircuit<F, false> And;
+            typedef ShortCircuit<F, true> Or;
+            unsigned* const unevaluated = &self.m_names->unevaluated;
+            const ShortCircuitStep<F, false> andStep(typename And::Step{unevaluated, +1});
+            const ShortCircuitStep<F, false> andAbandon(typename And::Step{unevaluated, -1});
+            const ShortCircuitResult<F, false> andResult(typename And::Result{unevaluated});
+            const ShortCircuitStep<F, true> orStep(typename Or::Step{unevaluated, +1});
+            const ShortCircuitStep<F, true> orAbandon(typename Or::Step{unevaluated, -1});
+            const ShortCircuitResult<F, true> orResult(typename Or::Result{unevaluated});
+            const CountUnevaluated countIn{unevaluated, +1};
+            const CountUnevaluated countOut{unevaluated, -1};
+            const auto skippedBranch = eps_p[countIn] >> (conditional[countOut] | (eps_p[countOut] >> nothing_p));
+
             // The "||" level, then optionally "?" and two branches, grouping
-            // from the right. No float operation fails or traps, so the
-            // operands that C would not evaluate are parsed and their values
-            // simply discarded.
+            // from the right.
             conditional = logicalAnd[conditional.val = arg1]
-                >> *(str_p("||") >> logicalAnd[conditional.val = logicalOrOp(conditional.val, arg1)])
+                >> *(str_p("||")[orStep(conditional.val)]
+                    >> (logicalAnd[conditional.val = orResult(conditional.val, arg1)]
+                        | (eps_p[orAbandon(conditional.val)] >> nothing_p)))
                 >> !(ch_p('?') >> branches(conditional.val)[conditional.val = arg1]);
 
             // Starts with the condition in its slot (NaN counts as true) and
             // ends with the chosen branch's value.
-            branches = if_p(branches.val != F(0))[conditional[branches.val = arg1] >> ch_p(':') >> conditional]
-                           .else_p[conditional >> ch_p(':') >> conditional[branches.val = arg1]];
+            branches = if_p(branches.val != F(0))[conditional[branches.val = arg1] >> ch_p(':') >> skippedBranch]
+                           .else_p[skippedBranch >> ch_p(':') >> conditional[branches.val = arg1]];
 
             logicalAnd = equality[logicalAnd.val = arg1]
-                >> *(str_p("&&") >> equality[logicalAnd.val = logicalAndOp(logicalAnd.val, arg1)]);
+                >> *(str_p("&&")[andStep(logicalAnd.val)]
+                    >> (equality[logicalAnd.val = andResult(logicalAnd.val, arg1)]
+                        | (eps_p[andAbandon(logicalAnd.val)] >> nothing_p)));
 
             equality = relational[equality.val = arg1]
                 >> *((str_p("==") >> relational[equality.val = equal(equality.val, arg1)])
                     | (str_p("!=") >> relational[equality.val = notEqual(equality.val, arg1)]));
 
             relational = additive[relational.val = arg1]
-                >> *((ch_p('<') >> additive[relational.val = less(relational.val, arg1)])
-                    | (str_p("<=") >> additive[relational.val = lessEqual(relational.val, arg1)])
-                    | (ch_p('>') >> additive[relational.val = greater(relational.val, arg1)])
-                    | (str_p(">=") >> additive[relational.val = greaterEqual(relational.val, arg1)]));
+                >> *(OperatorAt(ch_p('<') >> additive[relational.val = less(relational.val, arg1)], scope)
+                    | OperatorAt(str_p("<=") >> additive[relational.val = lessEqual(relational.val, arg1)], scope)
+                    | OperatorAt(ch_p('>') >> additive[relational.val = greater(relational.val, arg1)], scope)
+                    | OperatorAt(str_p(">=") >> additive[relational.val = greaterEqual(relational.val, arg1)], scope));
 
             additive = multiplicative[additive.val = arg1]
-                >> *((ch_p('+') >> multiplicative[additive.val = add(additive.val, arg1)])
-                    | (ch_p('-') >> multiplicative[additive.val = subtract(additive.val, arg1)]));
+                >> *(OperatorAt(ch_p('+') >> multiplicative[additive.val = add(additive.val, arg1)], scope)
+                    | OperatorAt(ch_p('-') >> multiplicative[additive.val = subtract(additive.val, arg1)], scope));
 
             multiplicative = unary[multiplicative.val = arg1]
-                >> *((ch_p('*') >> unary[multiplicative.val = multiply(multiplicative.val, arg1)])
-                    | (ch_p('/') >> unary[multiplicative.val = divide(multiplicative.val, arg1)]));
+                >> *(OperatorAt(ch_p('*') >> unary[multiplicative.val = multiply(multiplicative.val, arg1)], scope)
+                    | OperatorAt(ch_p('/') >> unary[multiplicative.val = divide(multiplicative.val, arg1)], scope));
 
             // Any number of prefix operators before a primary. A primary never
             // begins with a sign, so "++" and "--" tried first change nothing
@@ -160,8 +193,8 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             auto const& plusAlone = PlusAlone();
             auto const& minusAlone = MinusAlone();
             auto prefixed = [&](valued_rule& r) {
-                return (str_p("++") >> operand[r.val = increment(arg1)])
-                    | (str_p("--") >> operand[r.val = decrement(arg1)])
+                return OperatorAt(str_p("++") >> operand[r.val = increment(arg1)], scope)
+                    | OperatorAt(str_p("--") >> operand[r.val = decrement(arg1)], scope)
                     | (minusAlone >> operand[r.val = negate(arg1)])
                     | (plusAlone >> operand[r.val = arg1])
                     | (ch_p('!') >> operand[r.val = logicalNot(arg1)]);
@@ -187,7 +220,8 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             // ("!(1+" stops at "+").
             primary = hexFloatLiteral_p[primary.val = arg1]
                 | characterConstant_p[primary.val = fromCharacter(arg1)]
-                | OrLonger(realLiteral_p, integerLiteral_p, &A::FromInteger)[primary.val = arg1]
+                | LiteralNotes(OrLonger(realLiteral_p, integerLiteral_p, &A::FromInteger)[primary.val = arg1], scope,
+                    &notes::NoteOctal)
                 | BracketOr(ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'),
                     name_p[primary.val = arg1] | refusedLiteral_p);
         }

@@ -23,9 +23,12 @@
 // changes one call of a line, and the line's other calls are found there.
 #include "FloatFunctions.h"
 
+#include "FloatArithmetic.h"
+
 #include <mpfr.h>
 
 #include <cmath>
+#include <xmmintrin.h>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -209,9 +212,9 @@ private:
 };
 
 // The MPFR functions on numbers (no NaN argument): the true result rounded
-// once to F.
+// once to F; `inexact`, where asked, tells whether it differs from the true one.
 template <typename F>
-F ComputeWithMpfr(FloatFunction function, F x, F y)
+F ComputeWithMpfr(FloatFunction function, F x, F y, bool* inexact = nullptr)
 {
     using Fmt = Format<F>;
     ExponentRange range(Fmt::emin, Fmt::emax);
@@ -254,7 +257,9 @@ F ComputeWithMpfr(FloatFunction function, F x, F y)
     // subnormal grid, from the exact value (the ternary value says on which
     // side of it the first rounding fell, so nothing is rounded twice).
     ternary = mpfr_check_range(r.get(), ternary, n);
-    mpfr_subnormalize(r.get(), ternary, n);
+    ternary = mpfr_subnormalize(r.get(), ternary, n);
+    if (inexact)
+        *inexact = ternary != 0;
     // Exact: r is a value of F now.
     return Fmt::Get(r.get());
 }
@@ -456,6 +461,100 @@ F ComputeFloatFunction(FloatFunction function, const FloatArguments<F>& argument
 
 template float ComputeFloatFunction<float>(FloatFunction, const FloatArguments<float>&);
 template double ComputeFloatFunction<double>(FloatFunction, const FloatArguments<double>&);
+
+namespace {
+
+// Whether the true result of `function` is infinite at finite arguments (C's
+// pole error, which raises divide-by-zero rather than overflow).
+template <typename F>
+bool IsPole(FloatFunction function, const FloatArguments<F>& a)
+{
+    switch (function) {
+    case FloatFunction::Log:
+    case FloatFunction::Log2:
+    case FloatFunction::Log10:
+    case FloatFunction::Logb:
+        return a[0] == F(0);
+    case FloatFunction::Log1p:
+        return a[0] == F(-1);
+    case FloatFunction::Atanh:
+        return std::fabs(a[0]) == F(1);
+    case FloatFunction::Pow:
+        return a[0] == F(0) && a[1] < F(0);
+    default:
+        return false;
+    }
+}
+
+// Whether a result below F's normal range (a subnormal or a zero) differs
+// from the true result, which makes it an underflow.
+template <typename F>
+bool TinyIsInexact(FloatFunction function, const FloatArguments<F>& a, F result)
+{
+    switch (function) {
+    case FloatFunction::Fma: {
+        // The C library's fma raises the exceptions of its one rounding.
+        const unsigned saved = _mm_getcsr();
+        _mm_setcsr(saved & ~0x3Fu);
+        volatile F x = a[0], y = a[1], z = a[2];
+        volatile F r = std::fma(x, y, z);
+        (void)r;
+        const bool inexact = (_mm_getcsr() & 0x20u) != 0;
+        _mm_setcsr(saved);
+        return inexact;
+    }
+    case FloatFunction::Nextafter:
+        // As C defines it: a subnormal or zero result of x != y underflows.
+        return a[0] != a[1];
+    case FloatFunction::Ldexp:
+    case FloatFunction::Scalbn:
+        return result == F(0) ? a[0] != F(0) : std::scalbn(result, -ScaleCount(a[1])) != a[0];
+    case FloatFunction::Erfc:
+        // Tiny only far out, where it is never exact.
+        return true;
+    default:
+        break;
+    }
+    if (IsExact(function))
+        return false;
+    bool inexact = false;
+    ComputeWithMpfr(function, a[0], FloatFunctionArity(function) >= 2 ? a[1] : F(0), &inexact);
+    return inexact;
+}
+
+} // namespace
+
+template <typename F>
+unsigned FloatFunctionExceptions(FloatFunction function, const FloatArguments<F>& arguments, F result)
+{
+    // The sign functions work on the bit pattern and raise nothing.
+    if (function == FloatFunction::Fabs || function == FloatFunction::Copysign)
+        return 0;
+    const unsigned arity = FloatFunctionArity(function);
+    bool anyNaN = false;
+    bool allFinite = true;
+    for (unsigned i = 0; i < arity; ++i) {
+        if (IsSignalling(arguments[i]))
+            return invalidException;
+        anyNaN = anyNaN || std::isnan(arguments[i]);
+        allFinite = allFinite && std::isfinite(arguments[i]);
+    }
+    if (std::isnan(result))
+        return anyNaN ? 0u : unsigned(invalidException);
+    if (!allFinite)
+        return 0;
+    if (std::isinf(result))
+        return IsPole(function, arguments) ? divideByZeroException : overflowException;
+    if (std::fabs(result) >= std::numeric_limits<F>::min())
+        return 0;
+    if (result == F(0) && function != FloatFunction::Nextafter && function != FloatFunction::Fma
+        && arguments[0] == F(0))
+        return 0;
+    return TinyIsInexact(function, arguments, result) ? unsigned(underflowException) : 0u;
+}
+
+template unsigned FloatFunctionExceptions<float>(FloatFunction, const FloatArguments<float>&, float);
+template unsigned FloatFunctionExceptions<double>(FloatFunction, const FloatArguments<double>&, double);
 
 FloatFunctionCacheStatistics FloatFunctionCacheCounts()
 {

@@ -76,6 +76,17 @@ F ComputeFloatFunction(FloatFunction function, const FloatArguments<F>& argument
 extern template float ComputeFloatFunction<float>(FloatFunction, const FloatArguments<float>&);
 extern template double ComputeFloatFunction<double>(FloatFunction, const FloatArguments<double>&);
 
+// The floating-point exceptions (FloatException, FloatArithmetic.h) that C's
+// `function` raises at `arguments` with `result` (ComputeFloatFunction's):
+// invalid for a NaN made from numbers or a signalling NaN argument,
+// divide-by-zero at a pole (log(0)), overflow for an infinity from finite
+// arguments elsewhere, underflow for a result below the normal range that is
+// not exact. Inexact is not told.
+template <typename F>
+unsigned FloatFunctionExceptions(FloatFunction function, const FloatArguments<F>& arguments, F result);
+extern template unsigned FloatFunctionExceptions<float>(FloatFunction, const FloatArguments<float>&, float);
+extern template unsigned FloatFunctionExceptions<double>(FloatFunction, const FloatArguments<double>&, double);
+
 // How many of the arguments `function` reads (1, 2 or 3): the one owner of
 // the float functions' arities, which the name table's rows take.
 constexpr unsigned FloatFunctionArity(FloatFunction function)

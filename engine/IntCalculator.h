@@ -11,6 +11,7 @@
 #include "Arithmetic.h"
 #include "IntegerLiteral.h"
 #include "NameParser.h"
+#include "NoteRecording.h"
 #include "PrefixTokens.h"
 
 #include <boost/spirit/include/classic_core.hpp>
@@ -26,11 +27,8 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
     // Raised by a division or remainder by zero anywhere in a parse; the
     // caller clears it before each parse.
     mutable bool m_divisionByZero = false;
-    // The number of operands that C would not evaluate around the current
-    // position (see Actions.h). Every rule that counts one in counts it out
-    // again, whether its operand parsed or not, so it is 0 between parses.
-    mutable unsigned m_unevaluated = 0;
-    // The names' scope of the parse: the answers, and where a refusal is kept.
+    // The names' scope of the parse: the answers, where a refusal is kept,
+    // the notes, and the count of operands that C would not evaluate.
     NameScope* m_names = nullptr;
 
     template <typename ScannerT>
@@ -57,18 +55,31 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             const BinaryFunction<T, &A::LessEqual> lessEqual;
             const BinaryFunction<T, &A::Greater> greater;
             const BinaryFunction<T, &A::GreaterEqual> greaterEqual;
-            const BinaryFunction<T, &A::ShiftRight> shiftRight;
-            const BinaryFunction<T, &A::ShiftLeft> shiftLeft;
-            const BinaryFunction<T, &A::Add> add;
-            const BinaryFunction<T, &A::Subtract> subtract;
-            const BinaryFunction<T, &A::Multiply> multiply;
-            const FlaggingFunction<T, &A::Divide> divide(
-                FlaggingAction<T, &A::Divide>{&self.m_divisionByZero, &self.m_unevaluated});
-            const FlaggingFunction<T, &A::Remainder> remainder(
-                FlaggingAction<T, &A::Remainder>{&self.m_divisionByZero, &self.m_unevaluated});
-            const UnaryFunction<T, T, &A::Increment> increment;
-            const UnaryFunction<T, T, &A::Decrement> decrement;
-            const UnaryFunction<T, T, &A::Negate> negate;
+            // The operations that C may not allow, each noted (NoteRecording.h)
+            // at its operator, which OperatorAt keeps while its right operand
+            // is parsed.
+            NameScope* const& scope = self.m_names;
+            using notes::IntOperator;
+            const phoenix::function<NotedAction<T, &A::ShiftRight, IntOperator::ShiftRight>> shiftRight(
+                NotedAction<T, &A::ShiftRight, IntOperator::ShiftRight>{&scope});
+            const phoenix::function<NotedAction<T, &A::ShiftLeft, IntOperator::ShiftLeft>> shiftLeft(
+                NotedAction<T, &A::ShiftLeft, IntOperator::ShiftLeft>{&scope});
+            const phoenix::function<NotedAction<T, &A::Add, IntOperator::Add>> add(
+                NotedAction<T, &A::Add, IntOperator::Add>{&scope});
+            const phoenix::function<NotedAction<T, &A::Subtract, IntOperator::Subtract>> subtract(
+                NotedAction<T, &A::Subtract, IntOperator::Subtract>{&scope});
+            const phoenix::function<NotedAction<T, &A::Multiply, IntOperator::Multiply>> multiply(
+                NotedAction<T, &A::Multiply, IntOperator::Multiply>{&scope});
+            const phoenix::function<NotedFlaggingAction<T, &A::Divide, IntOperator::Divide>> divide(
+                NotedFlaggingAction<T, &A::Divide, IntOperator::Divide>{&self.m_divisionByZero, &scope});
+            const phoenix::function<NotedFlaggingAction<T, &A::Remainder, IntOperator::Remainder>> remainder(
+                NotedFlaggingAction<T, &A::Remainder, IntOperator::Remainder>{&self.m_divisionByZero, &scope});
+            const phoenix::function<NotedPrefixAction<T, &A::Increment, IntPrefix::Increment>> increment(
+                NotedPrefixAction<T, &A::Increment, IntPrefix::Increment>{&scope});
+            const phoenix::function<NotedPrefixAction<T, &A::Decrement, IntPrefix::Decrement>> decrement(
+                NotedPrefixAction<T, &A::Decrement, IntPrefix::Decrement>{&scope});
+            const phoenix::function<NotedPrefixAction<T, &A::Negate, IntPrefix::Negate>> negate(
+                NotedPrefixAction<T, &A::Negate, IntPrefix::Negate>{&scope});
             const UnaryFunction<T, T, &A::LogicalNot> logicalNot;
             const UnaryFunction<T, T, &A::Complement> complement;
             typedef typename A::PrefixedLiteral Word;
@@ -82,7 +93,7 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             // one does not decide; "?:" only the branch it chooses.
             typedef ShortCircuit<T, false> And;
             typedef ShortCircuit<T, true> Or;
-            unsigned* const unevaluated = &self.m_unevaluated;
+            unsigned* const unevaluated = &self.m_names->unevaluated;
             const ShortCircuitStep<T, false> andStep(typename And::Step{unevaluated, +1});
             const ShortCircuitStep<T, false> andAbandon(typename And::Step{unevaluated, -1});
             const ShortCircuitResult<T, false> andResult(typename And::Result{unevaluated});
@@ -135,17 +146,17 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
                     | (str_p(">=") >> shift[relational.val = greaterEqual(relational.val, arg1)]));
 
             shift = additive[shift.val = arg1]
-                >> *((str_p(">>") >> additive[shift.val = shiftRight(shift.val, arg1)])
-                    | (str_p("<<") >> additive[shift.val = shiftLeft(shift.val, arg1)]));
+                >> *(OperatorAt(str_p(">>") >> additive[shift.val = shiftRight(shift.val, arg1)], scope)
+                    | OperatorAt(str_p("<<") >> additive[shift.val = shiftLeft(shift.val, arg1)], scope));
 
             additive = multiplicative[additive.val = arg1]
-                >> *((ch_p('+') >> multiplicative[additive.val = add(additive.val, arg1)])
-                    | (ch_p('-') >> multiplicative[additive.val = subtract(additive.val, arg1)]));
+                >> *(OperatorAt(ch_p('+') >> multiplicative[additive.val = add(additive.val, arg1)], scope)
+                    | OperatorAt(ch_p('-') >> multiplicative[additive.val = subtract(additive.val, arg1)], scope));
 
             multiplicative = unary[multiplicative.val = arg1]
-                >> *((ch_p('*') >> unary[multiplicative.val = multiply(multiplicative.val, arg1)])
-                    | (ch_p('/') >> unary[multiplicative.val = divide(multiplicative.val, arg1)])
-                    | (ch_p('%') >> unary[multiplicative.val = remainder(multiplicative.val, arg1)]));
+                >> *(OperatorAt(ch_p('*') >> unary[multiplicative.val = multiply(multiplicative.val, arg1)], scope)
+                    | OperatorAt(ch_p('/') >> unary[multiplicative.val = divide(multiplicative.val, arg1)], scope)
+                    | OperatorAt(ch_p('%') >> unary[multiplicative.val = remainder(multiplicative.val, arg1)], scope));
 
             // The prefix operators, each applied to an `operand`, itself any
             // number of prefix operators and a primary: "!!1", "-~1". "++"
@@ -153,9 +164,9 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             auto const& plusAlone = PlusAlone();
             auto const& minusAlone = MinusAlone();
             auto prefixed = [&](valued_rule& r) {
-                return (str_p("++") >> operand[r.val = increment(arg1)])
-                    | (str_p("--") >> operand[r.val = decrement(arg1)])
-                    | (minusAlone >> operand[r.val = negate(arg1)])
+                return OperatorAt(str_p("++") >> operand[r.val = increment(arg1)], scope)
+                    | OperatorAt(str_p("--") >> operand[r.val = decrement(arg1)], scope)
+                    | OperatorAt(minusAlone >> operand[r.val = negate(arg1)], scope)
                     | (plusAlone >> operand[r.val = arg1])
                     | (ch_p('!') >> operand[r.val = logicalNot(arg1)])
                     | (ch_p('~') >> operand[r.val = complement(arg1)]);
@@ -173,7 +184,7 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             // only keeps why a literal that literal_p did not read is
             // refused. BracketOr chooses by the next character, so that
             // parsing stops where a bracket gave up ("~(1+" stops at "+").
-            primary = literal_p[primary.val = fromLiteral(arg1)]
+            primary = LiteralNotes(literal_p[primary.val = fromLiteral(arg1)], scope, &notes::IntNotes<T>::Literal)
                 | BracketOr(ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'),
                     name_p[primary.val = arg1] | refusedLiteral_p);
         }

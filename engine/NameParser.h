@@ -13,10 +13,14 @@
 #include "IntegerLiteral.h"
 #include "NameScope.h"
 #include "Names.h"
+#include "NoteRecording.h"
 
 #include <boost/spirit/include/classic_core.hpp>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -125,6 +129,7 @@ struct NameParser : public boost::spirit::classic::parser<NameParser<T, Argument
             return refuse(Diagnosis(InfoOf(type).isFloat ? Reason::IntegerFunction : Reason::FloatName));
         scan.first = end;
         std::optional<T> value;
+        std::array<T, 3> arguments{};
         switch (name.role) {
         case NameRole::Constant:
             value = names::ConstantIn<T>(name.value);
@@ -157,7 +162,6 @@ struct NameParser : public boost::spirit::classic::parser<NameParser<T, Argument
             if (scan.at_end() || *scan.first != '(')
                 return refuse(Diagnosis(Reason::NotCalled));
             ++scan.first;
-            std::array<T, 3> arguments{};
             unsigned count = 0;
             if (!scan.at_end() && *scan.first == ')') {
                 ++scan.first;
@@ -190,10 +194,86 @@ struct NameParser : public boost::spirit::classic::parser<NameParser<T, Argument
             scan.first = start;
             return scan.no_match();
         }
+        if (scope.Evaluated())
+            NoteName(scope, name, found->inFloat, static_cast<std::size_t>(&*start - scope.line), spelling, arguments,
+                *value);
         return scan.create_match(static_cast<std::size_t>(scan.first - start), *value, start, scan.first);
     }
 
 private:
+    // Where C would not give the value of the name at `at` (NoteRecording.h):
+    // an integer value that does not fit T, an argument C does not allow, the
+    // floating-point exceptions of a float function.
+    static void NoteName(NameScope& scope, const Name& name, bool inFloat, std::size_t at, std::string_view spelling,
+        const std::array<T, 3>& arguments, T value)
+    {
+        if constexpr (std::is_floating_point<T>::value) {
+            if (name.role != NameRole::FloatCall)
+                return;
+            unsigned raised = 0;
+            if constexpr (std::is_same<T, double>::value) {
+                if (inFloat) {
+                    // The f spelling's arguments are converted to float first.
+                    FloatArguments<float> narrowed{};
+                    for (unsigned i = 0; i < name.arity && i < narrowed.size(); ++i) {
+                        narrowed[i] = DoubleToFloat(arguments[i]);
+                        if (std::isinf(narrowed[i]) && std::isfinite(arguments[i]))
+                            raised |= overflowException;
+                        else if (std::fabs(narrowed[i]) < std::numeric_limits<float>::min()
+                            && static_cast<double>(narrowed[i]) != arguments[i] && !std::isnan(arguments[i]))
+                            raised |= underflowException;
+                    }
+                    raised |= FloatFunctionExceptions<float>(name.floatFunction, narrowed, DoubleToFloat(value));
+                    notes::NoteFloatExceptions(scope, at, spelling, raised, false, "outside its domain");
+                    return;
+                }
+            }
+            raised = FloatFunctionExceptions<T>(name.floatFunction, arguments, value);
+            if (raised != 0)
+                notes::NoteFloatExceptions(scope, at, spelling, raised, std::is_same<T, double>::value,
+                    "outside its domain");
+        } else {
+            using N = notes::IntNotes<T>;
+            switch (name.role) {
+            case NameRole::Constant:
+            case NameRole::Answer: {
+                std::uint64_t bits = 0;
+                bool isSigned = false;
+                if (name.role == NameRole::Constant) {
+                    bits = name.value.bits;
+                    isSigned = name.value.kind == ConstantValue::Signed;
+                } else {
+                    const Answer& answer = scope.answers[name.answer];
+                    const PrimitiveTypeInfo& info = InfoOf(answer.type);
+                    bits = integer_functions::Extend(answer.bits, info.bits, info.isSigned);
+                    isSigned = info.isSigned;
+                }
+                const bool negative = isSigned && (bits >> 63) != 0;
+                N::Conversion(scope, at, spelling.size(), spelling, negative, negative ? 0 - bits : bits, true, value);
+                break;
+            }
+            case NameRole::IntegerCall: {
+                const integer_functions::Argument x = integer_functions::Convert(arguments[0], name.parameter);
+                const std::string what = std::string(spelling) + "(" + notes::Decimal(arguments[0]) + ")";
+                if (name.integerFunction == IntegerFunction::Abs
+                    && x.bits == (std::uint64_t(1) << (x.width - 1))) {
+                    scope.Note(NoteKind::Undefined, at, spelling.size(),
+                        "undefined in C: " + what + ", the minimum of its type has no absolute value; shown as "
+                            + notes::Decimal(value));
+                } else if ((name.integerFunction == IntegerFunction::LeadingZeros
+                               || name.integerFunction == IntegerFunction::TrailingZeros)
+                    && x.bits == 0 && spelling.substr(0, 10) == "__builtin_") {
+                    scope.Note(NoteKind::Undefined, at, spelling.size(),
+                        "undefined in C: " + what + ", 0 is not a valid argument; shown as " + notes::Decimal(value));
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+
     static T Call(const Name& name, bool inFloat, const std::array<T, 3>& arguments)
     {
         if constexpr (std::is_floating_point<T>::value) {

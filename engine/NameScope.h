@@ -7,7 +7,9 @@
 #include "PrimitiveTypes.h"
 #include "Reasons.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tallyvox {
@@ -28,8 +30,26 @@ struct NameScope {
     // The first refusal of the parse; None before it.
     Diagnosis diagnosis;
     // The notes of the parse, as the operators, literals and names that C
-    // evaluates record them.
+    // evaluates record them; during the parse their positions and lengths
+    // are in bytes (the solver counts them in characters at the end).
     Notes notes;
+    // The number of operands that C would not evaluate around the current
+    // position (see Actions.h): nothing there is computed or noted. Every rule
+    // that counts one in counts it out again, so it is 0 between parses.
+    unsigned unevaluated = 0;
+    // The byte positions of the operators whose right operand is being
+    // parsed, innermost last (see OperatorAt in NoteRecording.h).
+    std::vector<std::size_t> operators;
+
+    bool Evaluated() const { return unevaluated == 0; }
+    // Keeps a note about the `length` bytes at `position`, once.
+    void Note(NoteKind kind, std::size_t position, std::size_t length, std::string text)
+    {
+        for (const tallyvox::Note& kept : notes)
+            if (kept.kind == kind && kept.at == position && kept.text == text)
+                return;
+        notes.push_back(tallyvox::Note{kind, position, length, std::move(text)});
+    }
 
     void Refuse(Diagnosis refusal)
     {

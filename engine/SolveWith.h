@@ -7,6 +7,7 @@
 #include "Comments.h"
 #include "EquationSolver.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -90,6 +91,20 @@ inline bool DividedByZero(IntCalculator<ContextT> const& grammar)
     return grammar.m_divisionByZero;
 }
 
+// The notes' positions and lengths, in bytes during the parse, counted in
+// characters as a front end shows the line; in the order of the line.
+inline void CountNotesInCharacters(Notes& notes, char const* line)
+{
+    if (notes.empty())
+        return;
+    for (Note& note : notes) {
+        const std::size_t start = note.at;
+        note.at = CountCharacters(std::string_view(line, start));
+        note.length = CountCharacters(std::string_view(line + start, note.length));
+    }
+    std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.at < b.at; });
+}
+
 } // namespace solving
 
 template <typename GrammarT, typename T>
@@ -99,6 +114,7 @@ std::string EquationSolver::SolveWith(GrammarT const& grammar, std::string const
     T local = T();
     solving::ClearFlags(grammar);
     m_lastDiagnosis = Diagnosis();
+    m_names.notes.clear();
     // As parse(text, parser, space_p): the range ends at the first NUL character.
     char const* first = equation.c_str();
     char const* const last = first + std::char_traits<char>::length(first);
@@ -111,11 +127,16 @@ std::string EquationSolver::SolveWith(GrammarT const& grammar, std::string const
     }
     m_names.line = first;
     m_names.diagnosis = Diagnosis();
-    m_names.notes.clear();
+    m_names.unevaluated = 0;
+    m_names.operators.clear();
     char const* const line = first;
     solving::BlankSkippingScanner scan(first, last);
     const match<nil_t> hit = (grammar[phoenix::var(local) = phoenix::arg1] >> !end_p).parse(scan);
     m_parseInfo = parse_info<char const*>(first, hit, hit && first == last, hit.length());
+    if (!m_parseInfo.full || solving::DividedByZero(grammar))
+        m_names.notes.clear();
+    else
+        solving::CountNotesInCharacters(m_names.notes, line);
     if (!m_parseInfo.full) {
         m_lastStatus = SolveStatus::SyntaxError;
         // A name or literal refused during the parse is why it failed; else

@@ -18,6 +18,7 @@ set(TALLYVOX_ENGINE_SOURCES
   FloatFunctions.cpp
   Names.cpp
   Reasons.cpp
+  Notes.cpp
   NameList.cpp
 )
 # Only these files instantiate the grammars (see CMakeLists.txt).
