@@ -174,18 +174,18 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
                     | (str_p("!=") >> relational[equality.val = notEqual(equality.val, arg1)]));
 
             relational = additive[relational.val = arg1]
-                >> *(OperatorAt(ch_p('<') >> additive[relational.val = less(relational.val, arg1)], scope)
-                    | OperatorAt(str_p("<=") >> additive[relational.val = lessEqual(relational.val, arg1)], scope)
-                    | OperatorAt(ch_p('>') >> additive[relational.val = greater(relational.val, arg1)], scope)
-                    | OperatorAt(str_p(">=") >> additive[relational.val = greaterEqual(relational.val, arg1)], scope));
+                >> *(OperatorAt(ch_p('<'), additive[relational.val = less(relational.val, arg1)], scope)
+                    | OperatorAt(str_p("<="), additive[relational.val = lessEqual(relational.val, arg1)], scope)
+                    | OperatorAt(ch_p('>'), additive[relational.val = greater(relational.val, arg1)], scope)
+                    | OperatorAt(str_p(">="), additive[relational.val = greaterEqual(relational.val, arg1)], scope));
 
             additive = multiplicative[additive.val = arg1]
-                >> *(OperatorAt(ch_p('+') >> multiplicative[additive.val = add(additive.val, arg1)], scope)
-                    | OperatorAt(ch_p('-') >> multiplicative[additive.val = subtract(additive.val, arg1)], scope));
+                >> *(OperatorAt(ch_p('+'), multiplicative[additive.val = add(additive.val, arg1)], scope)
+                    | OperatorAt(ch_p('-'), multiplicative[additive.val = subtract(additive.val, arg1)], scope));
 
             multiplicative = unary[multiplicative.val = arg1]
-                >> *(OperatorAt(ch_p('*') >> unary[multiplicative.val = multiply(multiplicative.val, arg1)], scope)
-                    | OperatorAt(ch_p('/') >> unary[multiplicative.val = divide(multiplicative.val, arg1)], scope));
+                >> *(OperatorAt(ch_p('*'), unary[multiplicative.val = multiply(multiplicative.val, arg1)], scope)
+                    | OperatorAt(ch_p('/'), unary[multiplicative.val = divide(multiplicative.val, arg1)], scope));
 
             // Any number of prefix operators before a primary. A primary never
             // begins with a sign, so "++" and "--" tried first change nothing
@@ -193,8 +193,8 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             auto const& plusAlone = PlusAlone();
             auto const& minusAlone = MinusAlone();
             auto prefixed = [&](valued_rule& r) {
-                return OperatorAt(str_p("++") >> operand[r.val = increment(arg1)], scope)
-                    | OperatorAt(str_p("--") >> operand[r.val = decrement(arg1)], scope)
+                return OperatorAt(str_p("++"), operand[r.val = increment(arg1)], scope)
+                    | OperatorAt(str_p("--"), operand[r.val = decrement(arg1)], scope)
                     | (minusAlone >> operand[r.val = negate(arg1)])
                     | (plusAlone >> operand[r.val = arg1])
                     | (ch_p('!') >> operand[r.val = logicalNot(arg1)]);
@@ -221,7 +221,7 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             primary = hexFloatLiteral_p[primary.val = arg1]
                 | characterConstant_p[primary.val = fromCharacter(arg1)]
                 | LiteralNotes(OrLonger(realLiteral_p, integerLiteral_p, &A::FromInteger)[primary.val = arg1], scope,
-                    &notes::NoteOctal)
+                    notes::FloatLiteralNotes())
                 | BracketOr(ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'),
                     name_p[primary.val = arg1] | refusedLiteral_p);
         }

@@ -146,17 +146,17 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
                     | (str_p(">=") >> shift[relational.val = greaterEqual(relational.val, arg1)]));
 
             shift = additive[shift.val = arg1]
-                >> *(OperatorAt(str_p(">>") >> additive[shift.val = shiftRight(shift.val, arg1)], scope)
-                    | OperatorAt(str_p("<<") >> additive[shift.val = shiftLeft(shift.val, arg1)], scope));
+                >> *(OperatorAt(str_p(">>"), additive[shift.val = shiftRight(shift.val, arg1)], scope)
+                    | OperatorAt(str_p("<<"), additive[shift.val = shiftLeft(shift.val, arg1)], scope));
 
             additive = multiplicative[additive.val = arg1]
-                >> *(OperatorAt(ch_p('+') >> multiplicative[additive.val = add(additive.val, arg1)], scope)
-                    | OperatorAt(ch_p('-') >> multiplicative[additive.val = subtract(additive.val, arg1)], scope));
+                >> *(OperatorAt(ch_p('+'), multiplicative[additive.val = add(additive.val, arg1)], scope)
+                    | OperatorAt(ch_p('-'), multiplicative[additive.val = subtract(additive.val, arg1)], scope));
 
             multiplicative = unary[multiplicative.val = arg1]
-                >> *(OperatorAt(ch_p('*') >> unary[multiplicative.val = multiply(multiplicative.val, arg1)], scope)
-                    | OperatorAt(ch_p('/') >> unary[multiplicative.val = divide(multiplicative.val, arg1)], scope)
-                    | OperatorAt(ch_p('%') >> unary[multiplicative.val = remainder(multiplicative.val, arg1)], scope));
+                >> *(OperatorAt(ch_p('*'), unary[multiplicative.val = multiply(multiplicative.val, arg1)], scope)
+                    | OperatorAt(ch_p('/'), unary[multiplicative.val = divide(multiplicative.val, arg1)], scope)
+                    | OperatorAt(ch_p('%'), unary[multiplicative.val = remainder(multiplicative.val, arg1)], scope));
 
             // The prefix operators, each applied to an `operand`, itself any
             // number of prefix operators and a primary: "!!1", "-~1". "++"
@@ -164,9 +164,9 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             auto const& plusAlone = PlusAlone();
             auto const& minusAlone = MinusAlone();
             auto prefixed = [&](valued_rule& r) {
-                return OperatorAt(str_p("++") >> operand[r.val = increment(arg1)], scope)
-                    | OperatorAt(str_p("--") >> operand[r.val = decrement(arg1)], scope)
-                    | OperatorAt(minusAlone >> operand[r.val = negate(arg1)], scope)
+                return OperatorAt(str_p("++"), operand[r.val = increment(arg1)], scope)
+                    | OperatorAt(str_p("--"), operand[r.val = decrement(arg1)], scope)
+                    | OperatorAt(minusAlone, operand[r.val = negate(arg1)], scope)
                     | (plusAlone >> operand[r.val = arg1])
                     | (ch_p('!') >> operand[r.val = logicalNot(arg1)])
                     | (ch_p('~') >> operand[r.val = complement(arg1)]);
@@ -184,7 +184,8 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             // only keeps why a literal that literal_p did not read is
             // refused. BracketOr chooses by the next character, so that
             // parsing stops where a bracket gave up ("~(1+" stops at "+").
-            primary = LiteralNotes(literal_p[primary.val = fromLiteral(arg1)], scope, &notes::IntNotes<T>::Literal)
+            primary = LiteralNotes(
+                          literal_p[primary.val = fromLiteral(arg1)], scope, &notes::IntNotes<T>::template Literal<Word>)
                 | BracketOr(ch_p('(') >> conditional[primary.val = arg1] >> ch_p(')'),
                     name_p[primary.val = arg1] | refusedLiteral_p);
         }

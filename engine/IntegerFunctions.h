@@ -95,9 +95,18 @@ constexpr std::uint64_t Rotate(std::uint64_t bits, unsigned width, unsigned coun
 
 } // namespace integer_functions
 
-// `function` of the arguments, in T.
+// The value of a call in C, before it is taken in T: its pattern extended
+// to 64 bits by the signedness of the function's return type.
+struct CallResult {
+    std::uint64_t bits = 0;
+    bool isSigned = false;
+};
+
+// `function` of the arguments, in T; `cResult`, where asked, is given the
+// value C's function returns.
 template <typename T>
-constexpr T CallIntegerFunction(IntegerFunction function, CIntegerType parameter, const std::array<T, 3>& arguments)
+constexpr T CallIntegerFunction(IntegerFunction function, CIntegerType parameter, const std::array<T, 3>& arguments,
+    CallResult* cResult = nullptr)
 {
     using namespace integer_functions;
     const Argument x = Convert(arguments[0], parameter);
@@ -142,9 +151,14 @@ constexpr T CallIntegerFunction(IntegerFunction function, CIntegerType parameter
         const auto a = Promote(arguments[0]);
         const auto b = Promote(arguments[1]);
         const bool first = function == IntegerFunction::Min ? !(b < a) : !(a < b);
-        return first ? arguments[0] : arguments[1];
+        const T chosen = first ? arguments[0] : arguments[1];
+        if (cResult)
+            *cResult = CallResult{Value64(chosen), IntTraits<T>::isSigned};
+        return chosen;
     }
     }
+    if (cResult)
+        *cResult = CallResult{result, function == IntegerFunction::Abs || x.isSigned};
     return Store<T>(result);
 }
 

@@ -255,7 +255,16 @@ private:
             case NameRole::IntegerCall: {
                 const integer_functions::Argument x = integer_functions::Convert(arguments[0], name.parameter);
                 const std::string what = std::string(spelling) + "(" + notes::Decimal(arguments[0]) + ")";
-                if (name.integerFunction == IntegerFunction::Abs
+                // An argument out of the range of a signed parameter (abs's
+                // int) is converted as implementation-defined.
+                if (name.parameter.width != 0 && name.parameter.isSigned
+                    && integer_functions::Extend(x.bits, x.width, true) != integer_functions::Value64(arguments[0])) {
+                    scope.Note(NoteKind::ImplementationDefined, at, spelling.size(),
+                        notes::Decimal(arguments[0]) + " does not fit the parameter of " + std::string(spelling)
+                            + ", taken as " + std::to_string(static_cast<long long>(
+                                integer_functions::Extend(x.bits, x.width, true)))
+                            + "; implementation-defined in C");
+                } else if (name.integerFunction == IntegerFunction::Abs
                     && x.bits == (std::uint64_t(1) << (x.width - 1))) {
                     scope.Note(NoteKind::Undefined, at, spelling.size(),
                         "undefined in C: " + what + ", the minimum of its type has no absolute value; shown as "
@@ -265,6 +274,13 @@ private:
                     && x.bits == 0 && spelling.substr(0, 10) == "__builtin_") {
                     scope.Note(NoteKind::Undefined, at, spelling.size(),
                         "undefined in C: " + what + ", 0 is not a valid argument; shown as " + notes::Decimal(value));
+                } else {
+                    // The value C's function returns, taken in T.
+                    CallResult result;
+                    CallIntegerFunction<T>(name.integerFunction, name.parameter, arguments, &result);
+                    const bool negative = result.isSigned && (result.bits >> 63) != 0;
+                    N::Conversion(scope, at, spelling.size(), what, negative, negative ? 0 - result.bits : result.bits,
+                        true, value);
                 }
                 break;
             }

@@ -21,39 +21,46 @@
 
 namespace tallyvox {
 
-// Wraps an operator and its right operand ("+" >> multiplicative[action]):
+// An operator and its right operand, as `op >> operand[action]` reads them:
 // while the operand is parsed, and its action computes the operation, the
 // operator's position is the innermost of the scope's operators. Nesting
-// follows the parse's own recursion, and a subject that fails takes its
-// position off again, so a backtracking parse leaves nothing behind.
-template <typename SubjectT>
-struct OperatorAtParser : public boost::spirit::classic::parser<OperatorAtParser<SubjectT>> {
-    typedef OperatorAtParser<SubjectT> self_t;
-    template <typename ScannerT>
-    struct result {
-        typedef typename boost::spirit::classic::parser_result<SubjectT, ScannerT>::type type;
-    };
-    OperatorAtParser(SubjectT const& subject, NameScope* const& scope) : m_subject(subject), m_scope(&scope) {}
+// follows the parse's own recursion, and an operand that fails takes its
+// position off again, so a backtracking parse leaves nothing behind. An
+// operator that does not match costs what it did before.
+template <typename OperatorT, typename OperandT>
+struct OperatorAtParser : public boost::spirit::classic::parser<OperatorAtParser<OperatorT, OperandT>> {
+    typedef OperatorAtParser<OperatorT, OperandT> self_t;
+    OperatorAtParser(OperatorT const& op, OperandT const& operand, NameScope* const& scope)
+        : m_operator(op), m_operand(operand), m_scope(&scope)
+    {
+    }
     template <typename ScannerT>
     typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(ScannerT const& scan) const
     {
-        // Asking for the end lets the scanner's skipper pass the blanks in front.
-        if (scan.at_end())
-            return m_subject.parse(scan);
+        typedef typename boost::spirit::classic::parser_result<self_t, ScannerT>::type result_t;
+        result_t op = m_operator.parse(scan);
+        if (!op)
+            return scan.no_match();
+        // An operator is one token, without blanks: it ends where the scanner is.
         NameScope& scope = **m_scope;
-        scope.operators.push_back(static_cast<std::size_t>(&*scan.first - scope.line));
-        auto hit = m_subject.parse(scan);
+        scope.operators.push_back(static_cast<std::size_t>(&*scan.first - scope.line) - op.length());
+        result_t operand = m_operand.parse(scan);
         scope.operators.pop_back();
-        return hit;
+        if (!operand)
+            return scan.no_match();
+        scan.concat_match(op, operand);
+        return op;
     }
 
 private:
-    typename SubjectT::embed_t m_subject;
+    typename OperatorT::embed_t m_operator;
+    typename OperandT::embed_t m_operand;
     NameScope* const* m_scope;
 };
 
-// Notes on a literal, checked on its text once it matched (`subject` reads
-// it, with its action): through `check(scope, first, last)`.
+// Notes on a literal, checked once it matched (`subject` reads it, with its
+// action): through `check(scope, first, last, value)`, of its text and the
+// value the literal parser read.
 template <typename SubjectT, typename CheckT>
 struct LiteralNotesParser : public boost::spirit::classic::parser<LiteralNotesParser<SubjectT, CheckT>> {
     typedef LiteralNotesParser<SubjectT, CheckT> self_t;
@@ -74,7 +81,7 @@ struct LiteralNotesParser : public boost::spirit::classic::parser<LiteralNotesPa
         auto hit = m_subject.parse(scan);
         NameScope& scope = **m_scope;
         if (hit && scope.Evaluated())
-            m_check(scope, first, first + hit.length());
+            m_check(scope, first, first + hit.length(), hit.value());
         return hit;
     }
 
@@ -89,16 +96,29 @@ namespace notes {
 // A note on a decimal integer literal with a leading zero, which C reads as
 // octal ("0755") or refuses ("08"); nothing for any other literal, nor for a
 // decimal float literal ("0755.0", "0755e1"). `first` may hold a sign.
-void NoteOctal(NameScope& scope, const char* first, const char* last);
+void NoteOctalLiteral(NameScope& scope, const char* first, const char* last);
 
-// The magnitude and sign of an integer literal's text, where it has digits
-// (not for a character constant).
-struct LiteralMagnitude {
-    bool valid = false;
-    bool negative = false;
-    std::uint64_t magnitude = 0;
+// The same, asking first whether the literal starts with a zero and another
+// digit, which few do.
+inline void NoteOctal(NameScope& scope, const char* first, const char* last)
+{
+    const char* p = first;
+    if (p != last && (*p == '-' || *p == '+'))
+        ++p;
+    if (p == last || *p != '0' || ++p == last)
+        return;
+    if ((*p >= '0' && *p <= '9') || *p == '\'')
+        NoteOctalLiteral(scope, first, last);
+}
+
+// The check of a float grammar's literal: only its digits can matter.
+struct FloatLiteralNotes {
+    template <typename F>
+    void operator()(NameScope& scope, const char* first, const char* last, F) const
+    {
+        NoteOctal(scope, first, last);
+    }
 };
-LiteralMagnitude ReadMagnitude(const char* first, const char* last);
 
 // The C name of the type an integer type's arithmetic is done in.
 template <typename T>
@@ -257,23 +277,30 @@ struct IntNotes {
         }
     }
 
-    // A value of another C type (a literal's, a macro's, an answer's) taken
-    // in T: `spelling` is how the line names it, `value` what it is in C.
-    // `negative` and `magnitude` are its value; `taken` the value shown.
+    // Whether a value of another C type (a literal's, a macro's, an
+    // answer's), `negative` or not, of `magnitude`, is within T's range.
+    static bool Fits(bool negative, std::uint64_t magnitude)
+    {
+        if constexpr (Traits::isSigned) {
+            constexpr std::uint64_t max = static_cast<std::uint64_t>(std::numeric_limits<typename Traits::Signed>::max());
+            return negative ? magnitude <= max + 1 : magnitude <= max;
+        } else {
+            return magnitude <= std::numeric_limits<typename Traits::Unsigned>::max();
+        }
+    }
+
+    // Such a value taken in T: `spelling` is how the line names it, `taken`
+    // the value shown.
     static void Conversion(NameScope& scope, std::size_t at, std::size_t length, std::string_view spelling,
         bool negative, std::uint64_t magnitude, bool named, T taken)
     {
-        using Signed = typename Traits::Signed;
-        using Unsigned = typename Traits::Unsigned;
-        bool fits;
-        if constexpr (Traits::isSigned) {
-            const std::uint64_t max = static_cast<std::uint64_t>(std::numeric_limits<Signed>::max());
-            fits = negative ? magnitude <= max + 1 : magnitude <= max;
-        } else {
-            fits = magnitude <= std::numeric_limits<Unsigned>::max();
-        }
-        if (fits)
-            return;
+        if (!Fits(negative, magnitude))
+            NoteConversion(scope, at, length, spelling, negative, magnitude, named, taken);
+    }
+
+    [[gnu::noinline]] static void NoteConversion(NameScope& scope, std::size_t at, std::size_t length,
+        std::string_view spelling, bool negative, std::uint64_t magnitude, bool named, T taken)
+    {
         std::string text(spelling);
         if (named)
             text += std::string(" (") + (negative ? "-" : "") + std::to_string(magnitude) + ")";
@@ -284,19 +311,23 @@ struct IntNotes {
             scope.Note(NoteKind::Wrapped, at, length, text);
     }
 
-    static void Literal(NameScope& scope, const char* first, const char* last)
+    // An integer literal, of which the literal parser read `value`: its
+    // digits' number, negated modulo its width where a sign touches it.
+    template <typename LiteralWord>
+    static void Literal(NameScope& scope, const char* first, const char* last, LiteralWord value)
     {
-        NoteOctal(scope, first, last);
-        const LiteralMagnitude literal = ReadMagnitude(first, last);
-        if (!literal.valid)
+        // A character constant is a char's value, which fits every type as C programs use it.
+        if (*first == '\'')
             return;
+        NoteOctal(scope, first, last);
+        const bool signedLiteral = *first == '-';
+        const std::uint64_t magnitude = signedLiteral ? LiteralWord(LiteralWord(0) - value) : value;
         // A sign that touches a literal in an unsigned type negates it, as
         // masks are written ("-1"): only its digits must fit.
-        const bool negative = literal.negative && Traits::isSigned;
-        const T taken = Store<T>(literal.negative ? std::uint64_t(0) - literal.magnitude : literal.magnitude);
+        const bool negative = signedLiteral && Traits::isSigned;
         Conversion(scope, static_cast<std::size_t>(first - scope.line), static_cast<std::size_t>(last - first),
-            std::string_view(first, static_cast<std::size_t>(last - first)), negative, literal.magnitude, false,
-            taken);
+            std::string_view(first, static_cast<std::size_t>(last - first)), negative, magnitude, false,
+            Store<T>(value));
     }
 };
 
@@ -489,10 +520,10 @@ struct NotedFloatPrefixAction {
     }
 };
 
-template <typename SubjectT>
-OperatorAtParser<SubjectT> OperatorAt(SubjectT const& subject, NameScope* const& scope)
+template <typename OperatorT, typename OperandT>
+OperatorAtParser<OperatorT, OperandT> OperatorAt(OperatorT const& op, OperandT const& operand, NameScope* const& scope)
 {
-    return OperatorAtParser<SubjectT>(subject, scope);
+    return OperatorAtParser<OperatorT, OperandT>(op, operand, scope);
 }
 
 template <typename SubjectT, typename CheckT>

@@ -1,6 +1,5 @@
 #include "NoteRecording.h"
 
-#include "Comments.h"
 #include "IntegerLiteral.h"
 
 #include <optional>
@@ -36,7 +35,7 @@ std::string Digits(const char*& p, const char* last)
 
 } // namespace
 
-void NoteOctal(NameScope& scope, const char* first, const char* last)
+void NoteOctalLiteral(NameScope& scope, const char* first, const char* last)
 {
     const char* p = first;
     const bool negative = p != last && *p == '-';
@@ -71,52 +70,6 @@ void NoteOctal(NameScope& scope, const char* first, const char* last)
     text += octal ? sign + std::to_string(*octal) : std::string("a number too large for any type");
     text += "; write " + sign + "0o" + octalDigits;
     scope.Note(NoteKind::Octal, at, length, std::move(text));
-}
-
-LiteralMagnitude ReadMagnitude(const char* first, const char* last)
-{
-    LiteralMagnitude result;
-    const char* p = first;
-    if (p == last || *p == '\'')
-        return result;
-    result.negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-    unsigned radix = 10;
-    if (p != last && *p == '0' && p + 1 != last) {
-        switch (p[1]) {
-        case 'x': case 'X': radix = 16; break;
-        case 'b': case 'B': radix = 2; break;
-        case 'o': case 'O': radix = 8; break;
-        default: break;
-        }
-    }
-    if (radix != 10) {
-        const char* digits = p + 2;
-        // Blanks and comments may stand between a prefix and its digits.
-        while (digits != last) {
-            if (IsBlankByte(*digits)) {
-                ++digits;
-                continue;
-            }
-            const char* const end = CommentEnd(digits, last);
-            if (end == digits)
-                break;
-            digits = end;
-        }
-        const std::optional<std::uint64_t> value = literal::ReadDigits<std::uint64_t>(digits, last, radix, true);
-        if (value) {
-            result.valid = true;
-            result.magnitude = *value;
-            return result;
-        }
-    }
-    const std::optional<std::uint64_t> value = literal::ReadDigits<std::uint64_t>(p, last, 10, true);
-    if (value) {
-        result.valid = true;
-        result.magnitude = *value;
-    }
-    return result;
 }
 
 void NoteFloatExceptions(NameScope& scope, std::size_t at, std::string_view op, unsigned raised, bool isDouble,
