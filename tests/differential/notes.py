@@ -173,7 +173,9 @@ class Parser:
             self.pos += 2
             return Node("pre", s[at:at + 2], at, 2, [self.unary()])
         c = s[at:at + 1]
-        if c in ("+", "-") and (s[at + 1:at + 2].isdigit() or (s[at + 1:at + 2] == "." and s[at + 2:at + 3].isdigit())):
+        # A sign that touches a literal is the literal's in the integer
+        # types; in the float types it is always the negation operator's.
+        if not self.is_float and c in ("+", "-") and (s[at + 1:at + 2].isdigit() or (s[at + 1:at + 2] == "." and s[at + 2:at + 3].isdigit())):
             self.pos += 1
             return self.literal(at, c)
         if c in ("+", "-", "!", "~") and c:
@@ -320,13 +322,15 @@ INT_MACROS = ["CHAR_BIT", "SCHAR_MIN", "SCHAR_MAX", "UCHAR_MAX", "SHRT_MIN", "SH
               "INT32_MAX", "UINT32_MAX", "INT64_MIN", "INT64_MAX", "UINT64_MAX", "SIZE_MAX", "PTRDIFF_MIN"]
 FLOAT_MACROS = ["FLT_MAX", "FLT_MIN", "FLT_TRUE_MIN", "FLT_EPSILON", "DBL_MAX", "DBL_MIN", "DBL_TRUE_MIN",
                 "DBL_EPSILON", "M_PI", "NAN", "INFINITY", "HUGE_VAL", "INT_MAX", "INT_MIN"]
-# The float functions the lines call: name -> arity (C's function of the
-# name, with the "f" suffix in f32).
+# The float functions the lines call: name -> arity (glibc's function of the
+# name, with the "f" suffix in f32). Not pow: glibc's pow raises underflow
+# (and inexact) where the result is exact, as pow(DBL_TRUE_MIN, 1), which
+# IEEE 754 does not, so it is no reference for the exceptions.
 FLOAT_FUNCTIONS = {"sqrt": 1, "fmod": 2, "remainder": 2, "floor": 1, "fmax": 2, "fabs": 1, "log": 1, "log2": 1,
-                   "exp": 1, "pow": 2, "hypot": 2, "sin": 1, "atan2": 2, "acos": 1}
+                   "exp": 1, "hypot": 2, "sin": 1, "atan2": 2, "acos": 1}
 # Those whose value glibc may give otherwise than the correctly rounded
 # engine (by an ulp): their lines' values are not compared.
-NOT_EXACT = {"log", "log2", "exp", "pow", "hypot", "sin", "atan2", "acos"}
+NOT_EXACT = {"log", "log2", "exp", "hypot", "sin", "atan2", "acos"}
 
 
 # ---- generating lines -------------------------------------------------------
@@ -575,7 +579,7 @@ INT_FIXED = [
 FLOAT_FIXED = [
     "1e308*10", "0.0/0.0", "1/0.0", "1e-300*1e-10", "1e-310*1", "16777217", "0755", "0755.0", "0755e1", "08",
     "07", "(0.0/0.0) < 1", "(0.0/0.0) == 1", "!(0.0/0.0)", "(0.0/0.0) && 1", "(0.0/0.0) ? 1 : 2", "0 && 1/0.0",
-    "1 || 0.0/0.0", "1 ? 2 : 1e308*10", "sqrt(-1)", "log(0)", "fmod(1, 0)", "pow(0, -1)", "exp(1000)",
+    "1 || 0.0/0.0", "1 ? 2 : 1e308*10", "sqrt(-1)", "log(0)", "fmod(1, 0)", "log2(-1)", "exp(1000)",
     "(1/0.0)-(1/0.0)", "0*(1/0.0)", "(1/0.0)/(1/0.0)", "1e38f*10", "3.4028235e38*2", "1e-45*0.5", "FLT_MAX*2",
     "DBL_MAX*2", "DBL_MIN/3", "FLT_MIN/3", "-(0.0/0.0)", "++(1e308)", "--(-1e308)", "NAN < 1", "INFINITY-INFINITY",
     "1e-20*1e-20", "1e20*1e20", "DBL_TRUE_MIN/2", "FLT_TRUE_MIN/2", "1/3",
@@ -1036,12 +1040,16 @@ class IntReference:
             a = self.value(node.children[0])
             function, bits, _ = INT_FUNCTIONS[node.op]
             if function == "abs":
+                # The argument converted to the (signed) parameter, which is
+                # implementation-defined where it does not fit; the result,
+                # of the parameter's type, converted to the type.
                 x = signed_of(a, bits)
+                if x != a:
+                    self.notes.append((node, "implementation-defined"))
                 if x == -(1 << (bits - 1)):
                     self.ub(node, "negation")
                     return t.wrap(x)
-                if t.width < 32:
-                    self.fit_note(node, abs(x))
+                self.fit_note(node, abs(x))
                 return t.wrap(abs(x))
             x = a & ((1 << bits) - 1)
             if x == 0:
@@ -1448,8 +1456,11 @@ def check_octal_text(line, tree, note, octal_expected, fail):
     if expected == "refuses":
         if "refuses" not in note["text"]:
             fail("octal note's text", line, "%r: gcc refuses the literal" % note["text"])
-    elif expected is not None and "octal %d" % expected not in note["text"]:
-        fail("octal note's text", line, "%r: gcc reads %d" % (note["text"], expected))
+    elif expected is not None:
+        # The literal's value with its sign, where a sign touches it.
+        value = -expected if node.info["negative"] else expected
+        if "octal %d" % value not in note["text"]:
+            fail("octal note's text", line, "%r: gcc reads %d" % (note["text"], value))
 
 
 def check_line(line, answer, expected, fail, counts):
