@@ -520,7 +520,8 @@ class Generator:
                    ("==", 0.7), ("!=", 0.7), ("&&", 0.7), ("||", 0.7)]
         else:
             ops = [("+", 3), ("-", 3), ("*", 3), ("/", 2), ("%", 1.5), ("<<", 3), (">>", 2), ("<", 0.5),
-                   ("==", 0.5), ("&", 0.7), ("|", 0.7), ("^", 0.5), ("&&", 0.8), ("||", 0.8), (">=", 0.3)]
+                   ("==", 0.5), ("&", 0.7), ("|", 0.7), ("^", 0.5), ("&&", 0.8), ("||", 0.8), (">=", 0.3),
+                   ("<=", 0.3), (">", 0.3), ("!=", 0.3)]
         op = r.choices([o for o, _ in ops], weights=[w for _, w in ops])[0]
         left_budget = r.randint(1, budget - 1)
         left = self.expression(left_budget)
@@ -582,7 +583,8 @@ FLOAT_FIXED = [
     "1 || 0.0/0.0", "1 ? 2 : 1e308*10", "sqrt(-1)", "log(0)", "fmod(1, 0)", "log2(-1)", "exp(1000)",
     "(1/0.0)-(1/0.0)", "0*(1/0.0)", "(1/0.0)/(1/0.0)", "1e38f*10", "3.4028235e38*2", "1e-45*0.5", "FLT_MAX*2",
     "DBL_MAX*2", "DBL_MIN/3", "FLT_MIN/3", "-(0.0/0.0)", "++(1e308)", "--(-1e308)", "NAN < 1", "INFINITY-INFINITY",
-    "1e-20*1e-20", "1e20*1e20", "DBL_TRUE_MIN/2", "FLT_TRUE_MIN/2", "1/3",
+    "1e-20*1e-20", "1e20*1e20", "DBL_TRUE_MIN/2", "FLT_TRUE_MIN/2", "1/3", "NAN*(0.0/0.0)", "(0.0/0.0)*NAN",
+    "NAN+(0.0/0.0)", "(0.0/0.0)-NAN",
 ]
 
 
@@ -1332,9 +1334,16 @@ def main():
             check_line(line, answer, expected, fail, counts)
             if answer.get("status") != "ok":
                 continue
+            # The bits exactly, a NaN's sign and payload too (x86's rule: of
+            # two NaN operands the first one's), except where a function
+            # stands in the line: glibc's functions may be an ulp away from
+            # the correctly rounded ones, and pass NaNs on by rules of their own.
             want, got = int(fields[0], 16), int(answer["bits"], 16)
-            if want != got and not (is_nan(want, generator.width) and is_nan(got, generator.width)):
-                if not any(n.kind == "call" and n.op in NOT_EXACT for n in walk(tree)):
+            if want != got:
+                if not any(n.kind == "call" for n in walk(tree)):
+                    fail("value", line, "C %x, engine %x" % (want, got))
+                elif not (is_nan(want, generator.width) and is_nan(got, generator.width)) and not any(
+                        n.kind == "call" and n.op in NOT_EXACT for n in walk(tree)):
                     fail("value", line, "C %x, engine %x" % (want, got))
             for note in answer["notes"]:
                 if note["kind"] == "octal":
