@@ -208,6 +208,17 @@ private:
         const std::array<T, 3>& arguments, T value)
     {
         if constexpr (std::is_floating_point<T>::value) {
+            if constexpr (std::is_same<T, float>::value) {
+                // A double answer is converted to float, as C converts a double variable.
+                if (name.role == NameRole::Answer && InfoOf(scope.answers[name.answer].type).bits == 64) {
+                    double answer;
+                    std::memcpy(&answer, &scope.answers[name.answer].bits, sizeof answer);
+                    const unsigned raised = NarrowingExceptions(answer);
+                    if (raised != 0)
+                        notes::NoteFloatExceptions(scope, at, spelling, raised, false, "");
+                    return;
+                }
+            }
             if (name.role != NameRole::FloatCall)
                 return;
             unsigned raised = 0;
@@ -217,11 +228,7 @@ private:
                     FloatArguments<float> narrowed{};
                     for (unsigned i = 0; i < name.arity && i < narrowed.size(); ++i) {
                         narrowed[i] = DoubleToFloat(arguments[i]);
-                        if (std::isinf(narrowed[i]) && std::isfinite(arguments[i]))
-                            raised |= overflowException;
-                        else if (std::fabs(narrowed[i]) < std::numeric_limits<float>::min()
-                            && static_cast<double>(narrowed[i]) != arguments[i] && !std::isnan(arguments[i]))
-                            raised |= underflowException;
+                        raised |= NarrowingExceptions(arguments[i]);
                     }
                     raised |= FloatFunctionExceptions<float>(name.floatFunction, narrowed, DoubleToFloat(value));
                     notes::NoteFloatExceptions(scope, at, spelling, raised, false, "outside its domain");
@@ -295,6 +302,19 @@ private:
                 break;
             }
         }
+    }
+
+    // The exceptions of a double's conversion to float: overflow to an
+    // infinity, or a tiny result that is inexact.
+    static unsigned NarrowingExceptions(double value)
+    {
+        const float narrowed = DoubleToFloat(value);
+        if (std::isinf(narrowed) && std::isfinite(value))
+            return overflowException;
+        if (std::fabs(narrowed) < std::numeric_limits<float>::min() && static_cast<double>(narrowed) != value
+            && !std::isnan(value))
+            return underflowException;
+        return 0;
     }
 
     static T Call(const Name& name, bool inFloat, const std::array<T, 3>& arguments)

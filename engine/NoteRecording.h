@@ -75,13 +75,15 @@ struct LiteralNotesParser : public boost::spirit::classic::parser<LiteralNotesPa
     template <typename ScannerT>
     typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(ScannerT const& scan) const
     {
-        if (scan.at_end())
-            return m_subject.parse(scan);
-        const char* const first = &*scan.first;
         auto hit = m_subject.parse(scan);
+        if (!hit)
+            return hit;
+        // A literal is one token, without blanks: it ends where the scanner is.
         NameScope& scope = **m_scope;
-        if (hit && scope.Evaluated())
-            m_check(scope, first, first + hit.length(), hit.value());
+        if (scope.Evaluated()) {
+            const char* const last = &*scan.first;
+            m_check(scope, last - hit.length(), last, hit.value());
+        }
         return hit;
     }
 
