@@ -37,7 +37,7 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
 
         boost::spirit::classic::rule<ScannerT> expression;
         valued_rule conditional, branches, logicalAnd, bitwiseOr, bitwiseXor, bitwiseAnd, equality, relational,
-            shift, additive, multiplicative, unary, operand, primary;
+            shift, additive, multiplicative, unary, operand, signedLiteral, primary;
 
         explicit definition(IntCalculator const& self)
         {
@@ -177,7 +177,13 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
             unary = primary[unary.val = arg1] | prefixed(unary);
             // After a prefix operator the primary comes last: when nothing
             // matches, parsing stops where the primary gave up ("~(1+" stops at "+").
-            operand = prefixed(operand) | primary[operand.val = arg1];
+            // A sign that touches a literal is the literal's there too ("~-5"
+            // is the complement of -5, as "-5" alone is that literal), for
+            // the literal's notes; "--5" stays 5 minus 1.
+            operand = signedLiteral[operand.val = arg1] | prefixed(operand) | primary[operand.val = arg1];
+            signedLiteral = eps_p(ch_p('-') | ch_p('+'))
+                >> LiteralNotes(literal_p[signedLiteral.val = fromLiteral(arg1)], scope,
+                    &notes::IntNotes<T>::template Literal<Word>);
 
             // After the literal a bracketed expression, or else a name (a
             // macro, a call, sizeof, ans); refusedLiteral_p never matches and

@@ -264,14 +264,21 @@ private:
                 const std::string what = std::string(spelling) + "(" + notes::Decimal(arguments[0]) + ")";
                 // An argument out of the range of a signed parameter (abs's
                 // int) is converted as implementation-defined.
+                // (A u64 value from 2^63 up has the pattern of a negative one
+                // and fits no signed parameter.)
+                const std::uint64_t argument = integer_functions::Value64(arguments[0]);
                 if (name.parameter.width != 0 && name.parameter.isSigned
-                    && integer_functions::Extend(x.bits, x.width, true) != integer_functions::Value64(arguments[0])) {
+                    && (integer_functions::Extend(x.bits, x.width, true) != argument
+                        || (!std::is_signed<T>::value && (argument >> 63) != 0))) {
                     scope.Note(NoteKind::ImplementationDefined, at, spelling.size(),
                         notes::Decimal(arguments[0]) + " does not fit the parameter of " + std::string(spelling)
                             + ", taken as " + std::to_string(static_cast<long long>(
                                 integer_functions::Extend(x.bits, x.width, true)))
                             + "; implementation-defined in C");
-                } else if (name.integerFunction == IntegerFunction::Abs
+                }
+                // The argument as converted: abs of the minimum it became is
+                // undefined all the same.
+                if (name.integerFunction == IntegerFunction::Abs
                     && x.bits == (std::uint64_t(1) << (x.width - 1))) {
                     scope.Note(NoteKind::Undefined, at, spelling.size(),
                         "undefined in C: " + what + ", the minimum of its type has no absolute value; shown as "

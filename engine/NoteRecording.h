@@ -288,7 +288,10 @@ struct IntNotes {
             constexpr std::uint64_t max = static_cast<std::uint64_t>(std::numeric_limits<typename Traits::Signed>::max());
             return negative ? magnitude <= max + 1 : magnitude <= max;
         } else {
-            return magnitude <= std::numeric_limits<typename Traits::Unsigned>::max();
+            // A negative value (a macro's, an answer's, a call's) is outside
+            // an unsigned type's range whatever its magnitude; a literal's
+            // sign comes here as not negative, as it negates the literal.
+            return (!negative || magnitude == 0) && magnitude <= std::numeric_limits<typename Traits::Unsigned>::max();
         }
     }
 

@@ -12,6 +12,7 @@
 #include "Comments.h"
 #include "Evaluation.h"
 #include "Names.h"
+#include "Notes.h"
 
 #include <cctype>
 #include <cmath>
@@ -77,6 +78,12 @@ void PrintEscaped(const std::string& text)
     std::fprintf(stderr, ", binary ");
     PrintEscaped(e.texts[tallyvox::binaryView]);
     std::fprintf(stderr, "\n");
+    for (const tallyvox::Note& note : e.notes) {
+        std::fprintf(stderr, "  note %s at %zu, length %zu: ", std::string(tallyvox::JsonCodeOf(note.kind)).c_str(),
+            note.at, note.length);
+        PrintEscaped(note.text);
+        std::fprintf(stderr, "\n");
+    }
     std::abort();
 }
 
@@ -397,6 +404,55 @@ void CheckDiagnosis(const std::string& line, const std::string& equation, const 
     CHECK(!tallyvox::ReasonText(d).empty());
 }
 
+// The notes of a line: only on a success; each of a kind of the table that
+// the type's kind can have, with a text of one line, on the line, in the
+// line's order; in a line of ASCII (the grammar reads only ASCII, so only a
+// comment could hold other bytes) each starts and ends on a character of an
+// operator, literal or name.
+void CheckNotes(const std::string& line, const std::string& equation, const TypeInfo& info, const Evaluation& e)
+{
+    if (e.status != SolveStatus::Success) {
+        CHECK(e.notes.empty());
+        return;
+    }
+    const std::size_t characters = tallyvox::CountCharacters(equation);
+    const bool ascii = characters == equation.size();
+    std::size_t previous = 0;
+    for (const tallyvox::Note& note : e.notes) {
+        using tallyvox::NoteKind;
+        CHECK(!tallyvox::JsonCodeOf(note.kind).empty());
+        const bool floatKind = note.kind == NoteKind::Overflow || note.kind == NoteKind::Underflow
+            || note.kind == NoteKind::DivideByZero || note.kind == NoteKind::Invalid;
+        const bool integerKind = note.kind == NoteKind::Undefined || note.kind == NoteKind::Wrapped
+            || note.kind == NoteKind::ImplementationDefined;
+        CHECK(info.isFloat ? !integerKind : !floatKind);
+        CHECK(!note.text.empty() && note.text.find('\n') == std::string::npos);
+        CHECK(note.length >= 1 && note.at + note.length <= characters);
+        CHECK(note.at >= previous);
+        previous = note.at;
+        if (ascii) {
+            const auto onToken = [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_'.+-*/%<>=!~&|^?", c) != nullptr;
+            };
+            CHECK(onToken(equation[note.at]) && onToken(equation[note.at + note.length - 1]));
+        }
+    }
+}
+
+// Whether `b` has the notes of `a`, each `shift` characters further on.
+bool NotesShifted(const Evaluation& a, const Evaluation& b, std::size_t shift)
+{
+    if (a.notes.size() != b.notes.size())
+        return false;
+    for (std::size_t i = 0; i < a.notes.size(); ++i) {
+        tallyvox::Note moved = a.notes[i];
+        moved.at += shift;
+        if (!(moved == b.notes[i]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // With TALLYVOX_FUZZ_PRINT_NAMES set, the fuzzer prints the name table's
@@ -443,15 +499,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CheckSuccess(line, info, e, solver);
         else
             CheckFailure(line, equation, info, e, solver);
+        CheckNotes(line, equation, info, e);
         if (e.status != SolveStatus::SyntaxError) {
             if (!fresh)
                 fresh.emplace();
-            CHECK(SameEvaluation(e, tallyvox::EvaluateEquation(*fresh, info.type, line)));
+            const Evaluation again = tallyvox::EvaluateEquation(*fresh, info.type, line);
+            CHECK(SameEvaluation(e, again) && again.notes == e.notes);
         }
 
         // A NUL ends the equation: the text before it gives exactly the same outcome.
-        if (equation.size() != line.size())
-            CHECK(SameEvaluation(e, tallyvox::EvaluateEquation(solver, info.type, equation)));
+        if (equation.size() != line.size()) {
+            const Evaluation before = tallyvox::EvaluateEquation(solver, info.type, equation);
+            CHECK(SameEvaluation(e, before) && before.notes == e.notes);
+        }
 
         // C's order of evaluation: a line that evaluates, put where C does not
         // evaluate it, is parsed but neither computed nor able to divide by
@@ -460,11 +520,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.status != SolveStatus::SyntaxError && e.status != SolveStatus::TooLong
             && equation.find(';') == std::string::npos
             && tallyvox::CountCharacters(equation) + 10 <= tallyvox::maxEquationLength) {
+            // Nor has it any note there, as C evaluates nothing of it.
             const Evaluation skippedAnd = tallyvox::EvaluateEquation(solver, info.type, "0&&(" + equation + "\n)");
             CHECK(skippedAnd.status == SolveStatus::Success && skippedAnd.texts[tallyvox::uintView] == "+0");
+            CHECK(skippedAnd.notes.empty());
             const Evaluation skippedBranch = tallyvox::EvaluateEquation(solver, info.type, "1?1:(" + equation + "\n)");
             CHECK(skippedBranch.status == SolveStatus::Success && skippedBranch.texts[tallyvox::uintView] == "+1");
-            CHECK(SameEvaluation(e, tallyvox::EvaluateEquation(solver, info.type, equation + ";")));
+            CHECK(skippedBranch.notes.empty());
+            const Evaluation withSemicolon = tallyvox::EvaluateEquation(solver, info.type, equation + ";");
+            CHECK(SameEvaluation(e, withSemicolon) && withSemicolon.notes == e.notes);
+            // Notes never change the value: the line in brackets, and as
+            // the branch of "?:" that C evaluates, has the same value and
+            // texts, and the same notes, as many characters further on as
+            // the line moved.
+            const Evaluation bracketed = tallyvox::EvaluateEquation(solver, info.type, "(" + equation + "\n)");
+            CHECK(SameEvaluation(e, bracketed) && NotesShifted(e, bracketed, 1));
+            const Evaluation takenBranch = tallyvox::EvaluateEquation(solver, info.type, "1?(" + equation + "\n):0");
+            CHECK(SameEvaluation(e, takenBranch) && NotesShifted(e, takenBranch, 3));
         }
         if (e.status != SolveStatus::SyntaxError && e.status != SolveStatus::TooLong
             && equation.find(';') == std::string::npos

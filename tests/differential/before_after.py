@@ -16,8 +16,10 @@ primitive type, and compares the answers:
 The lines: every string literal of the test and benchmark sources and the
 fuzzer's seed files (most are equations of the tables), a large random set of
 the earlier language written by the differential test's generator (without
-the forms added since), every prefix of a part of those (each edit of a line
-is evaluated), and random byte mutations of them.
+the forms added since), the lines of the notes' test (notes.py: its fixed
+lines and random ones, full of what C leaves undefined, wrapped values and
+literals with a leading zero), every prefix of a part of those (each edit of
+a line is evaluated), and random byte mutations of them.
 
 Lines holding a line break are passed as arguments, the others on standard
 input, as the tool reads them.
@@ -43,6 +45,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import differential  # noqa: E402
+import notes  # noqa: E402
 
 TYPES = sorted(differential.INT_TYPES) + sorted(differential.FLOAT_TYPES)
 SOURCE_GLOBS = ["tests/engine/*.cpp", "tests/engine/*.h", "tests/cli/*.cpp", "tests/limits/*.cpp",
@@ -99,6 +102,10 @@ def generated_lines(type_name, count, seed):
     rng = random.Random(seed)
     generator = differential.Generator(rng, type_name, new_forms=False)
     lines = [generator.line()[0] for _ in range(count)]
+    # The lines of the notes' test, where the notes are many.
+    note_lines = notes.Generator(rng, type_name)
+    lines += (notes.FLOAT_FIXED if type_name in differential.FLOAT_TYPES else notes.INT_FIXED)
+    lines += [note_lines.line() for _ in range(count // 2)]
     extra = []
     for line in lines[: count // 10]:
         extra.extend(line[:i] for i in range(len(line)))
