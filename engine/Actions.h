@@ -94,15 +94,40 @@ struct CountUnevaluated {
     }
 };
 
-template <typename R, typename A, R (*Op)(A)>
-using UnaryFunction = phoenix::function<UnaryAction<R, A, Op>>;
-template <typename T, T (*Op)(T, T)>
-using BinaryFunction = phoenix::function<BinaryAction<T, Op>>;
 template <typename T, bool decidingValue>
 using ShortCircuitStep = phoenix::function<typename ShortCircuit<T, decidingValue>::Step>;
 template <typename T, bool decidingValue>
 using ShortCircuitResult = phoenix::function<typename ShortCircuit<T, decidingValue>::Result>;
 
+// Every action of "&&", "||" and of a branch of "?:" that is skipped, on a
+// grammar's slot type T, counting the operands C does not evaluate in
+// `unevaluated`: the steps in and out of a right operand after a left one
+// that decides (`andStep`, `andAbandon` after one that failed to parse),
+// the operators' results, and `countIn`, `countOut` around a skipped branch.
+template <typename T>
+struct ShortCircuitActions {
+    explicit ShortCircuitActions(unsigned* unevaluated)
+        : andStep(typename ShortCircuit<T, false>::Step{unevaluated, +1}),
+          andAbandon(typename ShortCircuit<T, false>::Step{unevaluated, -1}),
+          andResult(typename ShortCircuit<T, false>::Result{unevaluated}),
+          orStep(typename ShortCircuit<T, true>::Step{unevaluated, +1}),
+          orAbandon(typename ShortCircuit<T, true>::Step{unevaluated, -1}),
+          orResult(typename ShortCircuit<T, true>::Result{unevaluated}),
+          countIn{unevaluated, +1},
+          countOut{unevaluated, -1}
+    {
+    }
+    const ShortCircuitStep<T, false> andStep, andAbandon;
+    const ShortCircuitResult<T, false> andResult;
+    const ShortCircuitStep<T, true> orStep, orAbandon;
+    const ShortCircuitResult<T, true> orResult;
+    const CountUnevaluated countIn, countOut;
+};
+
+template <typename R, typename A, R (*Op)(A)>
+using UnaryFunction = phoenix::function<UnaryAction<R, A, Op>>;
+template <typename T, T (*Op)(T, T)>
+using BinaryFunction = phoenix::function<BinaryAction<T, Op>>;
 } // namespace tallyvox
 
 #endif

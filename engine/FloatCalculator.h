@@ -138,17 +138,8 @@ struct FloatCalculator : public boost::spirit::classic::grammar<FloatCalculator<
             // one does not decide, "?:" only the branch it chooses: the
             // others are parsed, their values discarded, and nothing in them
             // is noted, as the integer grammar does.
-            typedef ShortCircuit<F, false> And;
-            typedef ShortCircuit<F, true> Or;
-            unsigned* const unevaluated = &self.m_names->unevaluated;
-            const ShortCircuitStep<F, false> andStep(typename And::Step{unevaluated, +1});
-            const ShortCircuitStep<F, false> andAbandon(typename And::Step{unevaluated, -1});
-            const ShortCircuitResult<F, false> andResult(typename And::Result{unevaluated});
-            const ShortCircuitStep<F, true> orStep(typename Or::Step{unevaluated, +1});
-            const ShortCircuitStep<F, true> orAbandon(typename Or::Step{unevaluated, -1});
-            const ShortCircuitResult<F, true> orResult(typename Or::Result{unevaluated});
-            const CountUnevaluated countIn{unevaluated, +1};
-            const CountUnevaluated countOut{unevaluated, -1};
+            const ShortCircuitActions<F> shortCircuit(&self.m_names->unevaluated);
+            const auto& [andStep, andAbandon, andResult, orStep, orAbandon, orResult, countIn, countOut] = shortCircuit;
             const auto skippedBranch = eps_p[countIn] >> (conditional[countOut] | (eps_p[countOut] >> nothing_p));
 
             // The "||" level, then optionally "?" and two branches, grouping

@@ -91,17 +91,8 @@ struct IntCalculator : public boost::spirit::classic::grammar<IntCalculator<Cont
 
             // "&&" and "||" evaluate their right operand only when the left
             // one does not decide; "?:" only the branch it chooses.
-            typedef ShortCircuit<T, false> And;
-            typedef ShortCircuit<T, true> Or;
-            unsigned* const unevaluated = &self.m_names->unevaluated;
-            const ShortCircuitStep<T, false> andStep(typename And::Step{unevaluated, +1});
-            const ShortCircuitStep<T, false> andAbandon(typename And::Step{unevaluated, -1});
-            const ShortCircuitResult<T, false> andResult(typename And::Result{unevaluated});
-            const ShortCircuitStep<T, true> orStep(typename Or::Step{unevaluated, +1});
-            const ShortCircuitStep<T, true> orAbandon(typename Or::Step{unevaluated, -1});
-            const ShortCircuitResult<T, true> orResult(typename Or::Result{unevaluated});
-            const CountUnevaluated countIn{unevaluated, +1};
-            const CountUnevaluated countOut{unevaluated, -1};
+            const ShortCircuitActions<T> shortCircuit(&self.m_names->unevaluated);
+            const auto& [andStep, andAbandon, andResult, orStep, orAbandon, orResult, countIn, countOut] = shortCircuit;
             // A branch of "?:" that is parsed and not evaluated.
             const auto skippedBranch = eps_p[countIn] >> (conditional[countOut] | (eps_p[countOut] >> nothing_p));
 
