@@ -178,6 +178,57 @@ TEST_F(NotesWindow, AnOverflowIsNotedAndItsOperatorMarked)
     ExpectControlsWhole();
 }
 
+TEST_F(NotesWindow, EveryKindOfNoteShowsInItsType)
+{
+    // A line of each kind in the type it is about, chosen in the lists as a
+    // person does; the notes' line says what C says of it (the words are
+    // C's facts, not the engine's output), and a line C computes as shown
+    // says nothing.
+    const struct {
+        const char* kind;
+        const char* width;
+        const char* line;
+        std::vector<const char*> says; // empty: no note
+    } rows[] = {
+        {"Int", "32-bit", "2147483647+1", {"undefined in C: signed overflow at `+`"}},
+        {"Int", "8-bit", "100+100", {"wrapped at `+`", "implementation-defined in C"}},
+        {"uInt", "16-bit", "65535*65535", {"undefined in C", "`*` overflows int"}},
+        {"Int", "32-bit", "1 << 31", {"undefined in C", "does not fit int"}},
+        {"Int", "32-bit", "1 << 32", {"undefined in C", "shift count 32", "taken modulo 32"}},
+        {"Int", "32-bit", "-2147483648 / -1", {"undefined in C: overflow at `/`"}},
+        {"uInt", "8-bit", "200+100", {"wrapped at `+`"}},
+        {"uInt", "8-bit", "300", {"300 does not fit u8, taken as 44"}},
+        {"Int", "32-bit", "0 && 2147483647+1", {}},
+        {"Float", "64-bit", "1e308*10", {"overflow at `*`"}},
+        {"Float", "64-bit", "0.0/0.0", {"invalid at `/`: 0/0"}},
+        {"Float", "64-bit", "1/0.0", {"divide-by-zero at `/`"}},
+        {"Float", "64-bit", "1e-300*1e-10", {"underflow at `*`"}},
+        {"Float", "64-bit", "1e-310*1", {}},
+        {"Float", "32-bit", "16777217", {}},
+        {"Int", "32-bit", "0755", {"decimal here; C reads octal 493"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.kind) + " " + row.width + " " + row.line);
+        driver->Choose(driver->Kind(), row.kind);
+        driver->Choose(driver->Width(), row.width);
+        driver->Retype(row.line);
+        Settle(50);
+        tallyvox::PrimitiveType type = tallyvox::defaultPrimitiveType;
+        for (const tallyvox::PrimitiveTypeInfo& info : tallyvox::primitiveTypes)
+            if (info.kind == row.kind && info.width == row.width)
+                type = info.type;
+        if (row.says.empty()) {
+            EXPECT_EQ(NotesLine(), nullptr) << ShownNotes().utf8_string();
+            continue;
+        }
+        ASSERT_NE(NotesLine(), nullptr);
+        const wxString shown = ShownNotes();
+        for (const char* words : row.says)
+            EXPECT_TRUE(shown.Contains(wxString::FromUTF8(words))) << shown.utf8_string() << " / " << words;
+        EXPECT_EQ(shown, NotesOf(type, row.line));
+    }
+}
+
 TEST_F(NotesWindow, TypingALineThatGainsAndLosesNotesMovesNothing)
 {
     const wxSize size = frame->GetSize();
