@@ -851,6 +851,22 @@ def compare(lines, expected, actual_json):
     return failures
 
 
+def run_seed(name, lines, seed_text=None):
+    """The seed and the number of lines of a run: TALLYVOX_DIFF_SEED (a
+    number, or "random") and TALLYVOX_DIFF_LINES when set, else `seed_text`,
+    else a seed derived from `name`, and `lines`; with the environment that
+    runs the same lines again."""
+    seed_text = os.environ.get("TALLYVOX_DIFF_SEED") or seed_text
+    if seed_text is None:
+        seed = sum(ord(ch) << (8 * i) for i, ch in enumerate(name))
+    elif seed_text == "random":
+        seed = random.SystemRandom().randrange(1 << 32)
+    else:
+        seed = int(seed_text)
+    count = int(os.environ.get("TALLYVOX_DIFF_LINES") or lines)
+    return seed, count, "TALLYVOX_DIFF_SEED=%d TALLYVOX_DIFF_LINES=%d" % (seed, count)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cli", required=True, help="tallyvox-cli to test")
@@ -863,15 +879,7 @@ def main():
                         help="the names_table program: lines then use the name table's names")
     args = parser.parse_args()
 
-    seed_text = os.environ.get("TALLYVOX_DIFF_SEED") or args.seed
-    if seed_text is None:
-        seed = sum(ord(ch) << (8 * i) for i, ch in enumerate(args.type))
-    elif seed_text == "random":
-        seed = random.SystemRandom().randrange(1 << 32)
-    else:
-        seed = int(seed_text)
-    count = int(os.environ.get("TALLYVOX_DIFF_LINES") or args.lines)
-    rerun = "TALLYVOX_DIFF_SEED=%d TALLYVOX_DIFF_LINES=%d" % (seed, count)
+    seed, count, rerun = run_seed(args.type, args.lines, args.seed)
 
     started = time.monotonic()
     rng = random.Random(seed)

@@ -1232,15 +1232,7 @@ def main():
     parser.add_argument("--show", type=int, default=12, help="disagreements shown of each kind")
     args = parser.parse_args()
 
-    seed_text = os.environ.get("TALLYVOX_DIFF_SEED")
-    if seed_text is None:
-        seed = sum(ord(ch) << (8 * i) for i, ch in enumerate("notes-" + args.type))
-    elif seed_text == "random":
-        seed = random.SystemRandom().randrange(1 << 32)
-    else:
-        seed = int(seed_text)
-    count = int(os.environ.get("TALLYVOX_DIFF_LINES") or args.lines)
-    rerun = "TALLYVOX_DIFF_SEED=%d TALLYVOX_DIFF_LINES=%d" % (seed, count)
+    seed, count, rerun = differential.run_seed("notes-" + args.type, args.lines)
     os.makedirs(args.work_dir, exist_ok=True)
 
     started = time.monotonic()

@@ -208,15 +208,7 @@ def main():
     parser.add_argument("--lines", type=int, default=20000)
     args = parser.parse_args()
 
-    seed_text = os.environ.get("TALLYVOX_DIFF_SEED")
-    if seed_text is None:
-        seed = sum(ord(ch) << (8 * i) for i, ch in enumerate("views-" + args.type))
-    elif seed_text == "random":
-        seed = random.SystemRandom().randrange(1 << 32)
-    else:
-        seed = int(seed_text)
-    count = int(os.environ.get("TALLYVOX_DIFF_LINES") or args.lines)
-    rerun = "TALLYVOX_DIFF_SEED=%d TALLYVOX_DIFF_LINES=%d" % (seed, count)
+    seed, count, rerun = differential.run_seed("views-" + args.type, args.lines)
     started = time.monotonic()
     rng = random.Random(seed)
     bits = width_of(args.type)
